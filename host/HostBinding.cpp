@@ -1,0 +1,187 @@
+#include "host/HostBinding.h"
+
+#include <dlfcn.h>
+#include <link.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/HostErrors.h"
+#include "host/HostOperations.h"
+
+#ifndef LV_INSTALL_LIBDIR
+#define LV_INSTALL_LIBDIR "/usr/local/lib"
+#endif
+
+namespace lv::binding {
+namespace {
+
+constexpr uint32_t kMinimumHostVersion = 0x07000200;
+constexpr char kDispatcherSymbol[] = "theLumivistaDispatcher";
+constexpr char kCallComponentSymbol[] = "_CallComponent";
+constexpr char kCallWithStorageSymbol[] = "_CallComponentFunctionWithStorage";
+
+struct BindingState {
+  std::atomic<bool> hookSet{true};
+  std::atomic<HostDispatcher> dispatcher{nullptr};
+  std::atomic<CallComponentEntry> callComponent{nullptr};
+  std::atomic<CallWithStorageEntry> callWithStorage{nullptr};
+  void* module = nullptr;
+  bool versionTested = false;
+  bool versionGood = false;
+  std::recursive_mutex lock;  // the version test calls back into host operations
+};
+
+BindingState& State() {
+  static BindingState state;
+  return state;
+}
+
+// HostLookupDataSymbol reads an allocator through its answer; for an old host that is 0.
+const uint32_t kZeroWord = 0;
+
+bool IsDirectory(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string DirectoryOf(const std::string& file) {
+  size_t slash = file.rfind('/');
+  return slash == std::string::npos ? std::string(".") : file.substr(0, slash);
+}
+
+std::string BaseName(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  return slash ? slash + 1 : path;
+}
+
+int FindLoadedHost(dl_phdr_info* info, size_t, void* out) {
+  if (info->dlpi_name && BaseName(info->dlpi_name) == kHostModuleName) {
+    *static_cast<std::string*>(out) = DirectoryOf(info->dlpi_name);
+    return 1;
+  }
+  return 0;
+}
+
+// Where the host module may be, in order: beside an already loaded host module, the folder
+// of LVSysDir, the folder of this library, the install library folder.
+std::vector<std::string> HostDirectories() {
+  std::vector<std::string> dirs;
+  std::string loaded;
+  dl_iterate_phdr(FindLoadedHost, &loaded);
+  if (!loaded.empty()) dirs.push_back(loaded);
+  if (const char* sysDir = std::getenv("LVSysDir"); sysDir && *sysDir) dirs.emplace_back(sysDir);
+  Dl_info self{};
+  if (dladdr(reinterpret_cast<void*>(&Bind), &self) && self.dli_fname)
+    dirs.push_back(DirectoryOf(self.dli_fname));
+  dirs.emplace_back(LV_INSTALL_LIBDIR);
+  std::vector<std::string> existing;
+  for (auto& dir : dirs)
+    if (IsDirectory(dir)) existing.push_back(dir);
+  return existing;
+}
+
+// Loads the host module from the first folder that holds a loadable one.
+void* LoadHostModule() {
+  for (const std::string& dir : HostDirectories()) {
+    std::string path = dir + "/" + kHostModuleName;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) continue;
+    if (void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return module;
+  }
+  return nullptr;
+}
+
+std::optional<std::string> ModulePath(void* module) {
+  link_map* map = nullptr;
+  if (dlinfo(module, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name) return std::nullopt;
+  return std::string(map->l_name);
+}
+
+template <class T>
+T Symbol(void* module, const char* name) {
+  return reinterpret_cast<T>(dlsym(module, name));
+}
+
+}  // namespace
+
+uint32_t ModuleFileVersion(const char* path) {
+  void* module = dlopen(path, RTLD_LAZY | RTLD_LOCAL);
+  if (!module) return 0;
+  uint32_t packed = 0;
+  auto* record = static_cast<const HostVersionRecord*>(dlsym(module, kHostVersionSymbol));
+  if (record && record->magic == kHostVersionMagic)
+    packed = uint32_t(record->major) << 24 | uint32_t(record->minor) << 16 |
+             uint32_t(record->build) << 8 | record->revision;
+  dlclose(module);
+  return packed;
+}
+
+bool HostVersionGood() {
+  BindingState& s = State();
+  std::lock_guard guard(s.lock);
+  if (s.versionTested) return s.versionGood;
+  void* module = s.module;
+  bool loadedHere = false;
+  if (!module) {
+    module = LoadHostModule();
+    loadedHere = module != nullptr;
+  }
+  if (!module) return false;  // not cached: tried again at its next use
+  std::optional<std::string> path = ModulePath(module);
+  if (path) {
+    s.versionGood = ModuleFileVersion(path->c_str()) >= kMinimumHostVersion;
+    s.versionTested = true;
+  }
+  if (loadedHere) dlclose(module);
+  return s.versionGood;
+}
+
+OSErr Bind() {
+  BindingState& s = State();
+  std::lock_guard guard(s.lock);
+  if (!s.hookSet.load()) return kNoErr;
+  bool loadedNow = false;
+  if (!s.module) {
+    s.module = LoadHostModule();
+    if (!s.module) return kHostNotBound;
+    loadedNow = true;
+  }
+  auto withStorage = Symbol<CallWithStorageEntry>(s.module, kCallWithStorageSymbol);
+  auto callComponent = Symbol<CallComponentEntry>(s.module, kCallComponentSymbol);
+  auto dispatcher = Symbol<HostDispatcher>(s.module, kDispatcherSymbol);
+  if (withStorage) s.callWithStorage = withStorage;
+  if (callComponent) s.callComponent = callComponent;
+  if (dispatcher) s.dispatcher = dispatcher;
+  if (!withStorage || !callComponent || !dispatcher) return kHostEntryMissing;
+  s.hookSet = false;
+  // The host may keep itself loaded; then the library drops its own reference.
+  if (loadedNow && HostVersionGood() && HostLibraryMayUnload()) {
+    dlclose(s.module);
+    s.module = nullptr;
+  }
+  return kNoErr;
+}
+
+void RunPreCallHook() {
+  if (State().hookSet.load(std::memory_order_acquire)) Bind();
+}
+
+HostProc Resolve(uint32_t selector) {
+  HostDispatcher dispatcher = State().dispatcher.load(std::memory_order_acquire);
+  return dispatcher ? dispatcher(selector) : nullptr;
+}
+
+CallWithStorageEntry CallWithStorage() {
+  return State().callWithStorage.load(std::memory_order_acquire);
+}
+
+const void* DataSymbolFallback() { return &kZeroWord; }
+
+}  // namespace lv::binding

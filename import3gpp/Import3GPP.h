@@ -1,0 +1,13 @@
+// The 3GPP import flow behind the importer's data-reference selector.
+#pragma once
+
+#include "component/InstanceRecords.h"
+
+namespace lv {
+
+// Imports the movie of a 3GPP, 3GPP2 or ISO base media file into the movie.
+ComponentResult Import3GPP(Eat3GPPInstance* instance, Handle dataRef, FourCC dataRefType,
+                           Movie movie, Track targetTrack, Track* usedTrack, TimeValue atTime,
+                           TimeValue* addedDuration, int32_t inFlags, int32_t* outFlags);
+
+}  // namespace lv

@@ -1,0 +1,74 @@
+// The host module's entries: the dispatcher, the component calls and the file version.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <type_traits>
+
+#include "platform/PlatformApi.h"
+#include "platform/PlatformOps.h"
+#include "platform/components/ComponentManager.h"
+
+namespace lvp {
+namespace {
+
+struct DispatchRow {
+  uint32_t selector;
+  lv::HostProc proc;
+};
+
+#define HOST_OP(name, selector, result, params, args) \
+  DispatchRow{selector, reinterpret_cast<lv::HostProc>(static_cast<result(*) params>(&name))},
+const DispatchRow kRows[] = {
+#include "host/HostOperations.def"
+};
+
+// Sorted once, so that a selector is found by binary search.
+const auto& SortedRows() {
+  static const auto rows = [] {
+    std::array<DispatchRow, std::size(kRows)> sorted{};
+    std::copy(std::begin(kRows), std::end(kRows), sorted.begin());
+    std::sort(sorted.begin(), sorted.end(),
+              [](const DispatchRow& a, const DispatchRow& b) { return a.selector < b.selector; });
+    return sorted;
+  }();
+  return rows;
+}
+
+}  // namespace
+
+lv::HostProc LookupOperation(uint32_t selector) {
+  const auto& rows = SortedRows();
+  auto it = std::lower_bound(rows.begin(), rows.end(), selector,
+                             [](const DispatchRow& row, uint32_t s) { return row.selector < s; });
+  return it != rows.end() && it->selector == selector ? it->proc : nullptr;
+}
+
+}  // namespace lvp
+
+extern "C" {
+
+LVP_API lv::HostProc theLumivistaDispatcher(uint32_t selector) {
+  return lvp::LookupOperation(selector);
+}
+
+LVP_API lv::ComponentResult _CallComponent(lv::ComponentInstance ci,
+                                           lv::ComponentParameters* params) {
+  return lvp::CallComponent(ci, params);
+}
+
+// The library's thunk unpacks the block into its handler's parameters.
+LVP_API lv::ComponentResult _CallComponentFunctionWithStorage(void* storage,
+                                                              lv::ComponentParameters* params,
+                                                              lv::ComponentThunk handler) {
+  return handler ? handler(storage, params) : lvp::kBadSelectorResult;
+}
+
+LVP_API extern const lv::HostVersionRecord theLumivistaFileVersion;
+const lv::HostVersionRecord theLumivistaFileVersion = {lv::kHostVersionMagic, LV_VERSION_MAJOR,
+                                                       LV_VERSION_MINOR, LV_VERSION_BUILD, 0};
+}
+
+static_assert(std::is_same_v<decltype(&theLumivistaDispatcher), lv::HostDispatcher>);
+static_assert(std::is_same_v<decltype(&_CallComponent), lv::CallComponentEntry>);
+static_assert(std::is_same_v<decltype(&_CallComponentFunctionWithStorage),
+                             lv::CallWithStorageEntry>);

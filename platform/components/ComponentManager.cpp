@@ -1,0 +1,118 @@
+#include "platform/components/ComponentManager.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <mutex>
+
+#include "platform/components/Manifest.h"
+#include "platform/components/Registry.h"
+#include "platform/data/DataHandlers.h"
+
+namespace lvp {
+// Never destroyed: plug-in instances may still be closed while the process exits.
+Registry& Registry::Instance() {
+  static Registry* registry = new Registry();
+  static std::once_flag builtins;
+  std::call_once(builtins, [] { RegisterDataHandlers(); });
+  return *registry;
+}
+
+lv::Component Registry::Add(std::unique_ptr<lv::ComponentRecord> record) {
+  std::lock_guard guard(lock_);
+  components_.push_back(std::move(record));
+  return components_.back().get();
+}
+
+bool Registry::Contains(lv::Component component) const {
+  std::lock_guard guard(lock_);
+  for (const auto& c : components_)
+    if (c.get() == component) return true;
+  return false;
+}
+
+std::vector<lv::Component> Registry::All() const {
+  std::lock_guard guard(lock_);
+  std::vector<lv::Component> all;
+  for (const auto& c : components_) all.push_back(c.get());
+  return all;
+}
+
+void Registry::AddInstance(lv::ComponentInstance ci) {
+  std::lock_guard guard(lock_);
+  instances_.push_back(ci);
+}
+
+bool Registry::RemoveInstance(lv::ComponentInstance ci) {
+  std::lock_guard guard(lock_);
+  auto it = std::find(instances_.begin(), instances_.end(), ci);
+  if (it == instances_.end()) return false;
+  instances_.erase(it);
+  return true;
+}
+
+bool Registry::IsInstance(lv::ComponentInstance ci) const {
+  std::lock_guard guard(lock_);
+  return std::find(instances_.begin(), instances_.end(), ci) != instances_.end();
+}
+
+void Registry::AddMimeResource(int16_t id, std::vector<MimeEntry> entries) {
+  std::lock_guard guard(lock_);
+  mimeResources_[id] = std::move(entries);
+}
+
+const std::vector<MimeEntry>* Registry::Mime(int16_t id) const {
+  std::lock_guard guard(lock_);
+  auto it = mimeResources_.find(id);
+  return it == mimeResources_.end() ? nullptr : &it->second;
+}
+
+void* Registry::LoadLibrary(const std::string& path, std::string* message) {
+  std::lock_guard guard(lock_);
+  for (const auto& [loaded, handle] : libraries_)
+    if (loaded == path) return handle;
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
+    if (message) *message = dlerror();
+    return nullptr;
+  }
+  libraries_.emplace_back(path, handle);
+  return handle;
+}
+
+lv::Component RegisterInternalComponent(const std::string& name,
+                                        lv::ComponentDescription description,
+                                        std::function<std::unique_ptr<InternalComponent>()> make) {
+  auto record = std::make_unique<lv::ComponentRecord>();
+  record->name = name;
+  record->description = description;
+  record->makeInternal = std::move(make);
+  return Registry::Instance().Add(std::move(record));
+}
+
+std::vector<lv::Component> RegisteredComponents() { return Registry::Instance().All(); }
+
+const std::vector<MimeEntry>* MimeResource(int16_t id) { return Registry::Instance().Mime(id); }
+
+std::string DefaultManifestPath() {
+  if (const char* env = std::getenv("LV_MANIFEST"); env && *env) return env;
+  Dl_info self{};
+  if (dladdr(reinterpret_cast<void*>(&DefaultManifestPath), &self) && self.dli_fname)
+    return (std::filesystem::path(self.dli_fname).parent_path() / kManifestFileName).string();
+  return kManifestFileName;
+}
+
+lv::ComponentResult CallComponent(lv::ComponentInstance ci, lv::ComponentParameters* params) {
+  if (!ci || !params || !ci->component || !ci->component->entry) return kBadSelectorResult;
+  return ci->component->entry(params, ci->storage);
+}
+
+namespace {
+int32_t gStartupRegistration = 0;
+}
+
+int32_t StartupRegistration() { return gStartupRegistration; }
+void SetStartupRegistration(int32_t value) { gStartupRegistration = value; }
+
+}  // namespace lvp

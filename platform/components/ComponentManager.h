@@ -1,0 +1,79 @@
+// The component manager: registered components, their instances and resources.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/HostTypes.h"
+#include "platform/PlatformApi.h"
+
+namespace lvp {
+
+constexpr lv::ComponentResult kBadSelectorResult = lv::ComponentResult(0x80008002u);
+
+// A component that the host implements itself, such as a data handler.
+class InternalComponent {
+ public:
+  virtual ~InternalComponent() = default;
+};
+
+// A MIME type and the file extensions that go with it.
+struct MimeEntry {
+  std::string mimeType;
+  std::vector<std::string> extensions;
+};
+
+}  // namespace lvp
+
+struct lv::ComponentRecord {
+  std::string name;  // the component's own name, such as "Eat3GPP"
+  lv::ComponentDescription description{};
+  int32_t version = 0;
+  std::string libraryPath;                           // empty for the host's own components
+  lv::ComponentDispatchEntry entry = nullptr;        // a plug-in component's dispatch entry
+  std::function<std::unique_ptr<lvp::InternalComponent>()> makeInternal;  // the host's own
+  int16_t mimeResource = 0;  // the 'mime' list that describes the files it reads; 0 for none
+};
+
+struct lv::ComponentInstanceRecord {
+  lv::ComponentRecord* component = nullptr;
+  void* storage = nullptr;
+  std::unique_ptr<lvp::InternalComponent> internal;
+};
+
+namespace lvp {
+
+// Registers the components that a manifest lists, loading the plug-in library beside it.
+// Returns 0, or an error with a sentence in `message`.
+LVP_API lv::OSErr RegisterManifest(const std::string& manifestPath, std::string* message);
+
+// Registers a component of the host itself.
+LVP_API lv::Component RegisterInternalComponent(
+    const std::string& name, lv::ComponentDescription description,
+    std::function<std::unique_ptr<InternalComponent>()> make);
+
+// Every registered component, in registration order.
+LVP_API std::vector<lv::Component> RegisteredComponents();
+
+// The MIME list resource of an id, as the manifest gave it.
+LVP_API const std::vector<MimeEntry>* MimeResource(int16_t id);
+
+// The default manifest: LV_MANIFEST, else the one installed beside this host module.
+LVP_API std::string DefaultManifestPath();
+
+// A call into a component instance with a parameter block.
+LVP_API lv::ComponentResult CallComponent(lv::ComponentInstance ci, lv::ComponentParameters* params);
+
+// The instance's host-side object, when it is one of the host's own components.
+template <class T>
+T* InternalOf(lv::ComponentInstance ci) {
+  return ci && ci->internal ? dynamic_cast<T*>(ci->internal.get()) : nullptr;
+}
+
+// The value that the plug-in's start-up hook registered, 0 before it ran.
+LVP_API int32_t StartupRegistration();
+
+}  // namespace lvp

@@ -1,0 +1,52 @@
+// The host's movie import service: picks an importer for a file, imports it into a new movie,
+// drives idle calls while the importer has work pending, and collects the notices it posted.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/HostTypes.h"
+#include "platform/PlatformApi.h"
+
+namespace lvp {
+
+struct Notice {
+  int32_t code;
+  int16_t severity;  // 1 information, 2 warning, 3 error
+  std::vector<std::string> texts;
+};
+
+struct MovieDeleter {
+  LVP_API void operator()(lv::MovieRecord* movie) const;
+};
+using MoviePtr = std::unique_ptr<lv::MovieRecord, MovieDeleter>;
+
+struct ImportRequest {
+  std::string path;
+  std::optional<lv::FourCC> importerSubtype;  // else by extension, else by validation
+  lv::Movie intoMovie = nullptr;              // import into this movie instead of a new one
+  lv::TimeValue atTime = 0;
+  int32_t inFlags = 0;
+  lv::Track targetTrack = nullptr;
+};
+
+struct ImportOutcome {
+  lv::OSErr result = 0;
+  int32_t resultFlags = 0;
+  lv::Component component = nullptr;  // the importer that ran, or null when none fitted
+  MoviePtr movie;                     // the new movie (empty when imported into a given one)
+  lv::Track usedTrack = nullptr;
+  std::vector<Notice> notices;
+};
+
+// The importer for a file: by subtype when given, else by the file's extension, else the first
+// importer whose validation accepts the data. Null when none fits.
+LVP_API lv::Component ChooseImporter(const std::string& path,
+                                     std::optional<lv::FourCC> subtype);
+
+// Imports a file with ImportFromFile, then idles the importer until it reports completion.
+LVP_API ImportOutcome ImportFile(const ImportRequest& request);
+
+}  // namespace lvp

@@ -1,0 +1,45 @@
+// The process-wide component registry behind the component manager.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/components/ComponentManager.h"
+
+namespace lvp {
+
+class Registry {
+ public:
+  static Registry& Instance();
+
+  lv::Component Add(std::unique_ptr<lv::ComponentRecord> record);
+  bool Contains(lv::Component component) const;
+  std::vector<lv::Component> All() const;
+
+  void AddInstance(lv::ComponentInstance ci);
+  bool RemoveInstance(lv::ComponentInstance ci);
+  bool IsInstance(lv::ComponentInstance ci) const;
+
+  void AddMimeResource(int16_t id, std::vector<MimeEntry> entries);
+  const std::vector<MimeEntry>* Mime(int16_t id) const;
+
+  // Loads a plug-in library once; it stays loaded for the life of the process, since its
+  // instances may outlive any one caller.
+  void* LoadLibrary(const std::string& path, std::string* message);
+
+ private:
+  Registry() = default;
+  mutable std::recursive_mutex lock_;
+  std::vector<std::unique_ptr<lv::ComponentRecord>> components_;
+  std::vector<lv::ComponentInstance> instances_;
+  std::map<int16_t, std::vector<MimeEntry>> mimeResources_;
+  std::vector<std::pair<std::string, void*>> libraries_;
+};
+
+void SetStartupRegistration(int32_t value);
+
+}  // namespace lvp
