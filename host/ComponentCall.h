@@ -13,8 +13,8 @@ ComponentParameters MakeParameters(int16_t selector, A... args) {
   ComponentParameters p{};
   p.what = selector;
   p.paramSize = uint8_t(sizeof...(A) * sizeof(ParamWord));
-  size_t i = 0;
-  auto put = [&](auto v) {
+  [[maybe_unused]] size_t i = 0;
+  [[maybe_unused]] auto put = [&](auto v) {
     if constexpr (std::is_pointer_v<decltype(v)>)
       p.params[i++] = reinterpret_cast<ParamWord>(v);
     else

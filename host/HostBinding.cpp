@@ -43,8 +43,9 @@ BindingState& State() {
   return state;
 }
 
-// HostLookupDataSymbol reads an allocator through its answer; for an old host that is 0.
-const uint32_t kZeroWord = 0;
+// HostLookupDataSymbol's callers read an allocator, a pointer-sized object, through its answer;
+// for an old host that reads as none.
+constexpr BaseAllocator kZeroWord = nullptr;
 
 bool IsDirectory(const std::string& path) {
   struct stat st {};
@@ -87,15 +88,27 @@ std::vector<std::string> HostDirectories() {
   return existing;
 }
 
+struct LoadedHost {
+  void* module = nullptr;
+  bool heldElsewhere = false;  // already loaded by someone else before this load
+};
+
+bool AlreadyLoaded(const std::string& path) {
+  void* module = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD);
+  if (module) dlclose(module);
+  return module != nullptr;
+}
+
 // Loads the host module from the first folder that holds a loadable one.
-void* LoadHostModule() {
+LoadedHost LoadHostModule() {
   for (const std::string& dir : HostDirectories()) {
     std::string path = dir + "/" + kHostModuleName;
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) continue;
-    if (void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return module;
+    bool heldElsewhere = AlreadyLoaded(path);
+    if (void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return {module, heldElsewhere};
   }
-  return nullptr;
+  return {};
 }
 
 std::optional<std::string> ModulePath(void* module) {
@@ -130,7 +143,7 @@ bool HostVersionGood() {
   void* module = s.module;
   bool loadedHere = false;
   if (!module) {
-    module = LoadHostModule();
+    module = LoadHostModule().module;
     loadedHere = module != nullptr;
   }
   if (!module) return false;  // not cached: tried again at its next use
@@ -148,10 +161,13 @@ OSErr Bind() {
   std::lock_guard guard(s.lock);
   if (!s.hookSet.load()) return kNoErr;
   bool loadedNow = false;
+  bool heldElsewhere = false;
   if (!s.module) {
-    s.module = LoadHostModule();
-    if (!s.module) return kHostNotBound;
+    LoadedHost host = LoadHostModule();
+    if (!host.module) return kHostNotBound;
+    s.module = host.module;
     loadedNow = true;
+    heldElsewhere = host.heldElsewhere;
   }
   auto withStorage = Symbol<CallWithStorageEntry>(s.module, kCallWithStorageSymbol);
   auto callComponent = Symbol<CallComponentEntry>(s.module, kCallComponentSymbol);
@@ -161,8 +177,10 @@ OSErr Bind() {
   if (dispatcher) s.dispatcher = dispatcher;
   if (!withStorage || !callComponent || !dispatcher) return kHostEntryMissing;
   s.hookSet = false;
-  // The host may keep itself loaded; then the library drops its own reference.
-  if (loadedNow && HostVersionGood() && HostLibraryMayUnload()) {
+  // The host may let the library drop its own reference. The resolved entries stay in use, so
+  // the reference goes only when someone else already held the module: dropping the last one
+  // would unmap the code the entries point into.
+  if (loadedNow && HostVersionGood() && HostLibraryMayUnload() && heldElsewhere) {
     dlclose(s.module);
     s.module = nullptr;
   }
@@ -182,6 +200,8 @@ CallWithStorageEntry CallWithStorage() {
   return State().callWithStorage.load(std::memory_order_acquire);
 }
 
-const void* DataSymbolFallback() { return &kZeroWord; }
+const void* DataSymbolFallback() {
+  return &kZeroWord;
+}
 
 }  // namespace lv::binding

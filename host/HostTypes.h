@@ -146,3 +146,76 @@ using CallWithStorageEntry = ComponentResult (*)(void* storage, ComponentParamet
                                                  ComponentThunk handler);
 
 }  // namespace lv
+
+// ---- types of later operations
+
+#include <cstdarg>  // va_list of HostStringAppendFormat
+
+namespace lv {
+
+// The host's numbering of text encodings: 0x08000100 UTF-8, 0x0600 ASCII, 0x0420 Shift-JIS.
+using TextEncoding = uint32_t;
+
+// Pin and lock flags of a handle, as HostSaveHandleState reports them.
+using HandleState = uint8_t;
+
+// A time value in a time scale.
+struct TimeRecord {
+  TimeValue64 value;
+  TimeScale scale;
+};
+
+// An atom of an atom container is named by its offset in the container; the container itself
+// is the parent of its top-level atoms.
+using Atom = int32_t;
+using AtomID = int32_t;
+constexpr Atom kContainerAtom = 0;
+
+// Reads length bytes at offset of a movie resource into destination: 0, -39 when fewer bytes
+// remain (those are copied), -50 for an offset past the end. source is the caller's record.
+using MovieResourceReader = OSErr (*)(uint32_t offset, uint32_t length, void* destination,
+                                      void* source);
+
+// What the host knows of an installed codec.
+struct CodecInfo {
+  uint8_t typeName[32];  // length-prefixed
+  int16_t revisionLevel;
+};
+
+// The format of an audio stream.
+struct AudioStreamInfo {
+  double sampleRate;
+  FourCC format;
+  uint32_t formatFlags;
+  uint32_t bytesPerPacket;
+  uint32_t framesPerPacket;
+  uint32_t bytesPerFrame;
+  uint32_t channelsPerFrame;
+  uint32_t bitsPerChannel;
+};
+
+// The import messages that the host holds.
+struct ImportMessageListRecord;
+using ImportMessageList = ImportMessageListRecord*;
+
+// An event as the host's event loop hands it to a dialog; what == 0 is the null event.
+struct HostEvent {
+  uint16_t what;
+  uint16_t modifiers;
+  uint32_t when;  // in ticks
+  uintptr_t message;
+};
+
+// Nodes of the base services' XML trees.
+using BaseXmlNode = BaseObject;
+struct BaseXmlElementInfo {
+  BaseDictionary attributes;  // attribute names to values, both strings
+};
+
+// What a file specification names.
+struct CatalogInfo {
+  bool isFolder;
+  int64_t dataSize;
+};
+
+}  // namespace lv

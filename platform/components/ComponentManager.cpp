@@ -12,11 +12,16 @@
 
 namespace lvp {
 // Never destroyed: plug-in instances may still be closed while the process exits.
-Registry& Registry::Instance() {
+Registry& Registry::WithoutBuiltins() {
   static Registry* registry = new Registry();
+  return *registry;
+}
+
+// The host's own components are there before anyone looks.
+Registry& Registry::Instance() {
   static std::once_flag builtins;
   std::call_once(builtins, [] { RegisterDataHandlers(); });
-  return *registry;
+  return WithoutBuiltins();
 }
 
 lv::Component Registry::Add(std::unique_ptr<lv::ComponentRecord> record) {
@@ -88,7 +93,7 @@ lv::Component RegisterInternalComponent(const std::string& name,
   record->name = name;
   record->description = description;
   record->makeInternal = std::move(make);
-  return Registry::Instance().Add(std::move(record));
+  return Registry::WithoutBuiltins().Add(std::move(record));
 }
 
 std::vector<lv::Component> RegisteredComponents() { return Registry::Instance().All(); }

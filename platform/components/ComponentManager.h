@@ -50,6 +50,12 @@ namespace lvp {
 // Returns 0, or an error with a sentence in `message`.
 LVP_API lv::OSErr RegisterManifest(const std::string& manifestPath, std::string* message);
 
+// Registers a plug-in component reached through its dispatch entry.
+LVP_API lv::Component RegisterPluginComponent(const std::string& name,
+                                              lv::ComponentDescription description,
+                                              lv::ComponentDispatchEntry entry, int32_t version,
+                                              int16_t mimeResource);
+
 // Registers a component of the host itself.
 LVP_API lv::Component RegisterInternalComponent(
     const std::string& name, lv::ComponentDescription description,
@@ -72,6 +78,9 @@ template <class T>
 T* InternalOf(lv::ComponentInstance ci) {
   return ci && ci->internal ? dynamic_cast<T*>(ci->internal.get()) : nullptr;
 }
+
+// Every selector, ascending, for which the component's SupportsSelector answers 1.
+LVP_API std::vector<int16_t> ComponentSupportedSelectors(lv::Component component);
 
 // The value that the plug-in's start-up hook registered, 0 before it ran.
 LVP_API int32_t StartupRegistration();

@@ -69,14 +69,8 @@ lv::OSErr RegisterManifest(const std::string& manifestPath, std::string* message
       if (message) *message = manifest.library + " has no entry " + c.entry;
       return kCantOpenHandler;
     }
-    auto record = std::make_unique<lv::ComponentRecord>();
-    record->name = c.name;
-    record->description = c.description;
-    record->version = c.version;
-    record->libraryPath = manifest.library;
-    record->entry = entry;
-    record->mimeResource = c.mimeResource;
-    registry.Add(std::move(record));
+    RegisterPluginComponent(c.name, c.description, entry, c.version, c.mimeResource)
+        ->libraryPath = manifest.library;
   }
   for (auto& [id, entries] : manifest.mimeResources) registry.AddMimeResource(id, entries);
   if (!manifest.startupHook.empty()) {
@@ -84,6 +78,19 @@ lv::OSErr RegisterManifest(const std::string& manifestPath, std::string* message
     if (auto hook = reinterpret_cast<Hook>(dlsym(library, manifest.startupHook.c_str()))) hook();
   }
   return 0;
+}
+
+lv::Component RegisterPluginComponent(const std::string& name,
+                                      lv::ComponentDescription description,
+                                      lv::ComponentDispatchEntry entry, int32_t version,
+                                      int16_t mimeResource) {
+  auto record = std::make_unique<lv::ComponentRecord>();
+  record->name = name;
+  record->description = description;
+  record->version = version;
+  record->entry = entry;
+  record->mimeResource = mimeResource;
+  return Registry::Instance().Add(std::move(record));
 }
 
 }  // namespace lvp

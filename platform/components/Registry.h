@@ -15,6 +15,8 @@ namespace lvp {
 class Registry {
  public:
   static Registry& Instance();
+  // The registry while the host's own components are being registered.
+  static Registry& WithoutBuiltins();
 
   lv::Component Add(std::unique_ptr<lv::ComponentRecord> record);
   bool Contains(lv::Component component) const;

@@ -1,0 +1,155 @@
+#include "platform/components/ImportService.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <thread>
+
+#include "host/ComponentCall.h"
+#include "platform/PlatformOps.h"
+#include "platform/components/ComponentManager.h"
+#include "platform/movie/Movie.h"
+#include "platform/notices/Notices.h"
+
+namespace lvp {
+namespace {
+
+using namespace lv::fourcc_literals;
+
+constexpr lv::FourCC kMovieImportType = "eat "_4cc;
+constexpr int16_t kCanDoSelect = -3;
+constexpr int16_t kImportFromFileSelect = 2;
+constexpr int16_t kIdleSelect = 23;
+constexpr int16_t kValidateDataRefSelect = 24;
+constexpr int32_t kImportIncomplete = 0x20;
+constexpr int32_t kImportComplete = 0x40;
+constexpr lv::OSErr kNoImporter = -2003;
+
+// An open instance of a component, closed when it goes.
+class Instance {
+ public:
+  explicit Instance(lv::Component component) {
+    error_ = HostOpenComponent(component, &ci_);
+  }
+  ~Instance() {
+    if (ci_) HostCloseComponent(ci_);
+  }
+  Instance(const Instance&) = delete;
+  Instance& operator=(const Instance&) = delete;
+
+  lv::OSErr Error() const { return error_; }
+  template <class... A>
+  lv::ComponentResult Call(int16_t selector, A... args) {
+    lv::ComponentParameters p = lv::MakeParameters(selector, args...);
+    return CallComponent(ci_, &p);
+  }
+
+ private:
+  lv::ComponentInstance ci_ = nullptr;
+  lv::OSErr error_ = 0;
+};
+
+std::vector<lv::Component> MovieImporters() {
+  std::vector<lv::Component> importers;
+  for (lv::Component c : RegisteredComponents())
+    if (c->description.componentType == kMovieImportType && c->entry) importers.push_back(c);
+  return importers;
+}
+
+std::string Lowercase(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+  return s;
+}
+
+lv::Component ByExtension(const std::string& path) {
+  std::string ext = Lowercase(std::filesystem::path(path).extension().string());
+  if (ext.size() < 2) return nullptr;
+  ext.erase(0, 1);
+  for (lv::Component c : MovieImporters()) {
+    const std::vector<MimeEntry>* mime = MimeResource(c->mimeResource);
+    if (!mime) continue;
+    for (const MimeEntry& entry : *mime)
+      for (const std::string& e : entry.extensions)
+        if (Lowercase(e) == ext) return c;
+  }
+  return nullptr;
+}
+
+// The first importer, in registration order, whose validation accepts the data; each
+// component is asked once, whatever the number of subtypes it is registered under.
+lv::Component ByContent(const std::string& path) {
+  lv::FileSpec file{path.c_str()};
+  lv::Handle alias = nullptr;
+  if (HostMakeFileAlias(&file, &alias) != 0) return nullptr;
+  lv::Component found = nullptr;
+  std::vector<lv::ComponentDispatchEntry> asked;
+  for (lv::Component c : MovieImporters()) {
+    if (std::find(asked.begin(), asked.end(), c->entry) != asked.end()) continue;
+    asked.push_back(c->entry);
+    Instance importer(c);
+    if (importer.Error()) continue;
+    uint8_t valid = 0;
+    if (importer.Call(kValidateDataRefSelect, alias, "alis"_4cc, &valid) == 0 && valid) {
+      found = c;
+      break;
+    }
+  }
+  HostReleaseHandle(alias);
+  return found;
+}
+
+}  // namespace
+
+void MovieDeleter::operator()(lv::MovieRecord* movie) const { DisposeMovie(movie); }
+
+std::vector<int16_t> ComponentSupportedSelectors(lv::Component component) {
+  std::vector<int16_t> selectors;
+  Instance instance(component);
+  if (instance.Error()) return selectors;
+  for (int32_t s = INT16_MIN; s <= INT16_MAX; ++s)
+    if (instance.Call(kCanDoSelect, int16_t(s)) == 1) selectors.push_back(int16_t(s));
+  return selectors;
+}
+
+lv::Component ChooseImporter(const std::string& path, std::optional<lv::FourCC> subtype) {
+  if (subtype) {
+    lv::ComponentDescription want{kMovieImportType, *subtype, 0, 0, 0};
+    return HostFindComponent(nullptr, &want);
+  }
+  if (lv::Component c = ByExtension(path)) return c;
+  return ByContent(path);
+}
+
+ImportOutcome ImportFile(const ImportRequest& request) {
+  ImportOutcome outcome;
+  ClearNotices();
+  outcome.component = ChooseImporter(request.path, request.importerSubtype);
+  if (!outcome.component) {
+    outcome.result = kNoImporter;
+    return outcome;
+  }
+  Instance importer(outcome.component);
+  if ((outcome.result = importer.Error())) return outcome;
+  lv::Movie movie = request.intoMovie;
+  if (!movie) {
+    outcome.movie.reset(NewMovie());
+    movie = outcome.movie.get();
+  }
+  lv::FileSpec file{request.path.c_str()};
+  lv::TimeValue added = 0;
+  outcome.result = lv::OSErr(importer.Call(kImportFromFileSelect, &file, movie,
+                                           request.targetTrack, &outcome.usedTrack,
+                                           request.atTime, &added, request.inFlags,
+                                           &outcome.resultFlags));
+  // Fragments still arriving are imported on idle calls until the importer is done.
+  while (outcome.result == 0 && (outcome.resultFlags & kImportIncomplete)) {
+    int32_t idleFlags = 0;
+    outcome.result = lv::OSErr(importer.Call(kIdleSelect, int32_t(0), &idleFlags));
+    if (idleFlags & kImportComplete) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(16));
+  }
+  outcome.notices = TakeNotices();
+  return outcome;
+}
+
+}  // namespace lvp

@@ -1,0 +1,62 @@
+// A data handler of the host: reads the bytes that a data reference names. The host operations
+// reach it through its component instance; each kind of reference has its own subclass.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "base/ByteCursor.h"
+#include "host/HostTypes.h"
+#include "platform/components/ComponentManager.h"
+
+namespace lvp {
+
+inline constexpr lv::OSErr kEndOfDataErr = -39;          // a read past the bytes there are
+inline constexpr lv::OSErr kDataNotOpenForRead = -2042;  // read before opening for reading
+inline constexpr lv::OSErr kDataNoDataRef = -2047;       // opened before a reference was set
+inline constexpr lv::OSErr kSizeNeeds64Bits = -1310;     // a 32-bit answer would be wrong
+
+struct TimeHints {
+  int32_t flags = 0;
+  int32_t bandwidthPriority = 0;
+  lv::TimeScale scale = 0;
+  lv::TimeValue minTime = 0;
+  lv::TimeValue maxTime = 0;
+};
+
+class DataHandler : public InternalComponent {
+ public:
+  // Takes a copy of what the reference says; the caller keeps its handle. Whatever was open
+  // is closed.
+  lv::OSErr SetDataRef(lv::Handle dataRef);
+  lv::OSErr OpenForRead();
+  bool IsOpenForRead() const { return open_; }
+
+  void SetTimeHints(const TimeHints& hints) { hints_ = hints; }
+  const TimeHints& Hints() const { return hints_; }
+
+  // The number of bytes there are now; data that is still being written grows between calls.
+  lv::OSErr Size(int64_t* size);
+  // Reads exactly `size` bytes at `offset`, or nothing.
+  lv::OSErr Read(void* buffer, int64_t offset, int64_t size);
+  // With a buffer the range is read now; without one it is a hint, and local data needs none.
+  lv::OSErr Schedule(void* buffer, int64_t offset, int64_t size);
+  // The name of the file, empty for data without one.
+  lv::OSErr FileName(std::string* name) const;
+
+ protected:
+  virtual lv::OSErr Bind(lv::ByteCursor dataRef) = 0;
+  virtual lv::OSErr Open() = 0;
+  virtual void Close() = 0;
+  virtual lv::OSErr CurrentSize(int64_t* size) = 0;
+  // The range is known to lie within the current size.
+  virtual lv::OSErr ReadRange(void* buffer, int64_t offset, size_t size) = 0;
+  virtual std::string Name() const = 0;
+
+ private:
+  bool bound_ = false;
+  bool open_ = false;
+  TimeHints hints_;
+};
+
+}  // namespace lvp

@@ -1,0 +1,60 @@
+#include "platform/movie/SampleDescriptionBytes.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "base/ByteCursor.h"
+
+namespace lvp {
+namespace {
+
+struct Field {
+  uint8_t offset;
+  uint8_t width;
+};
+
+// The fixed fields of a sound description (ISO/IEC 14496-12 and the classic sound description
+// layouts). Offsets 8 to 13 are reserved bytes and are copied as they are.
+constexpr Field kSoundFields[] = {
+    {0, 4},  {4, 4},  {14, 2}, {16, 2}, {18, 2}, {20, 4},  // size to vendor
+    {24, 2}, {26, 2}, {28, 2}, {30, 2}, {32, 4},           // channels to sample rate
+};
+constexpr Field kSoundFieldsV1[] = {{36, 4}, {40, 4}, {44, 4}, {48, 4}};
+// Version 2: struct size, sample rate (a 64-bit float), channels, 0x7F000000, bits per channel,
+// format flags, bytes per packet, frames per packet.
+constexpr Field kSoundFieldsV2[] = {{36, 4}, {40, 8}, {48, 4}, {52, 4},
+                                    {56, 4}, {60, 4}, {64, 4}, {68, 4}};
+constexpr size_t kVersionOffset = 16;
+
+// Puts the native fields that the bytes hold whole into big-endian order.
+void ToBigEndian(std::vector<uint8_t>& bytes, std::span<const Field> fields) {
+  if constexpr (std::endian::native == std::endian::big) return;
+  lv::ByteCursor cursor(bytes.data(), bytes.size());
+  for (Field field : fields) {
+    if (!cursor.Seek(field.offset) || !cursor.HasBytes(field.width)) return;
+    std::reverse(bytes.begin() + field.offset, bytes.begin() + field.offset + field.width);
+  }
+}
+
+int16_t NativeVersion(std::span<const uint8_t> bytes) {
+  lv::ByteCursor cursor(bytes.data(), bytes.size());
+  int16_t version = -1;
+  if (!cursor.Seek(kVersionOffset) || !cursor.ReadBytes(&version, sizeof version)) return -1;
+  return version;
+}
+
+}  // namespace
+
+std::vector<uint8_t> SampleDescriptionFileBytes(lv::FourCC mediaType,
+                                                std::span<const uint8_t> bytes) {
+  std::vector<uint8_t> out(bytes.begin(), bytes.end());
+  if (mediaType != lv::MakeFourCC("soun")) return out;
+  int16_t version = NativeVersion(bytes);
+  ToBigEndian(out, kSoundFields);
+  if (version == 1) ToBigEndian(out, kSoundFieldsV1);
+  if (version == 2) ToBigEndian(out, kSoundFieldsV2);
+  return out;
+}
+
+}  // namespace lvp

@@ -1,0 +1,20 @@
+// Sample descriptions in the form they take in a movie file.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "host/HostTypes.h"
+#include "platform/PlatformApi.h"
+
+namespace lvp {
+
+// A description's bytes as a movie file holds them: all big-endian. The importers keep the
+// fixed fields of a sound description ('soun') as native integers and its extension atoms as
+// big-endian bytes; the fixed fields of its version (0, 1 or 2; those of version 0 for others)
+// are converted, as far as the bytes hold them whole. Other media types are returned unchanged.
+LVP_API std::vector<uint8_t> SampleDescriptionFileBytes(lv::FourCC mediaType,
+                                                        std::span<const uint8_t> bytes);
+
+}  // namespace lvp

@@ -1,0 +1,74 @@
+// Sound descriptions in file form: the native fixed fields become big-endian, nothing else moves.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/movie/SampleDescriptionBytes.h"
+#include "tests/platform/movie/MovieTestHelpers.h"
+
+namespace {
+
+using namespace lv::fourcc_literals;
+using movietest::NativeBytes;
+using Bytes = std::vector<uint8_t>;
+
+Bytes Slice(const Bytes& b, size_t offset, size_t n) {
+  return Bytes(b.begin() + offset, b.begin() + offset + n);
+}
+
+TEST(SampleDescriptionFileBytes, VersionOneSoundTurnsEveryFixedFieldBigEndian) {
+  Bytes extension = {0, 0, 0, 12, 'f', 'r', 'm', 'a', 's', 'a', 'm', 'r'};
+  Bytes native = movietest::SoundDescriptionV1("samr"_4cc, 12);
+  std::copy(extension.begin(), extension.end(), native.begin() + 52);
+  native[8] = 0xAB;  // reserved bytes are not fields and stay as they are
+
+  Bytes file = lvp::SampleDescriptionFileBytes("soun"_4cc, native);
+  ASSERT_EQ(file.size(), native.size());
+  EXPECT_EQ(Slice(file, 0, 4), (Bytes{0, 0, 0, 64}));
+  EXPECT_EQ(Slice(file, 4, 4), (Bytes{'s', 'a', 'm', 'r'}));
+  EXPECT_EQ(Slice(file, 8, 6), (Bytes{0xAB, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(Slice(file, 14, 4), (Bytes{0, 1, 0, 1}));               // data reference, version
+  EXPECT_EQ(Slice(file, 24, 6), (Bytes{0, 1, 0, 16, 0xFF, 0xFE}));  // channels, bits, -2
+  EXPECT_EQ(Slice(file, 32, 4), (Bytes{0x1F, 0x40, 0, 0}));         // 8000 Hz
+  EXPECT_EQ(Slice(file, 36, 16), (Bytes{0, 0, 6, 0x40, 0, 0, 1, 0x40, 0, 0, 1, 0x40, 0, 0, 0, 2}));
+  EXPECT_EQ(Slice(file, 52, 12), extension);
+}
+
+TEST(SampleDescriptionFileBytes, VersionZeroConvertsOnlyItsThirtySixBytes) {
+  NativeBytes d(44);
+  d.Put<int32_t>(0, 44).Put<uint32_t>(4, "twos"_4cc).Put<int16_t>(16, 0).Put<int16_t>(24, 2);
+  d.Raw(36, {0, 0, 0, 8, 'a', 'b', 'c', 'd'});
+  Bytes file = lvp::SampleDescriptionFileBytes("soun"_4cc, d.Bytes());
+  EXPECT_EQ(Slice(file, 0, 8), (Bytes{0, 0, 0, 44, 't', 'w', 'o', 's'}));
+  EXPECT_EQ(Slice(file, 24, 2), (Bytes{0, 2}));
+  EXPECT_EQ(Slice(file, 36, 8), (Bytes{0, 0, 0, 8, 'a', 'b', 'c', 'd'}));
+}
+
+TEST(SampleDescriptionFileBytes, VersionTwoConvertsItsSampleRateAsSixtyFourBits) {
+  NativeBytes d(72);
+  d.Put<int32_t>(0, 72).Put<uint32_t>(4, "lpcm"_4cc).Put<int16_t>(16, 2);
+  d.Put<uint32_t>(36, 72).Put<double>(40, 44100.0).Put<uint32_t>(48, 2);
+  d.Put<uint32_t>(52, 0x7F000000u).Put<uint32_t>(68, 1);
+  Bytes file = lvp::SampleDescriptionFileBytes("soun"_4cc, d.Bytes());
+  EXPECT_EQ(Slice(file, 16, 2), (Bytes{0, 2}));
+  EXPECT_EQ(Slice(file, 40, 8), (Bytes{0x40, 0xE5, 0x88, 0x80, 0, 0, 0, 0}));  // 44100.0
+  EXPECT_EQ(Slice(file, 48, 8), (Bytes{0, 0, 0, 2, 0x7F, 0, 0, 0}));
+  EXPECT_EQ(Slice(file, 68, 4), (Bytes{0, 0, 0, 1}));
+}
+
+TEST(SampleDescriptionFileBytes, AShortDescriptionConvertsTheFieldsItHoldsWhole) {
+  NativeBytes d(23);  // ends inside the vendor field
+  d.Put<int32_t>(0, 23).Put<uint32_t>(4, "samr"_4cc).Put<int16_t>(16, 1).Raw(20, {1, 2, 3});
+  Bytes file = lvp::SampleDescriptionFileBytes("soun"_4cc, d.Bytes());
+  EXPECT_EQ(Slice(file, 0, 4), (Bytes{0, 0, 0, 23}));
+  EXPECT_EQ(Slice(file, 20, 3), (Bytes{1, 2, 3}));
+  EXPECT_TRUE(lvp::SampleDescriptionFileBytes("soun"_4cc, {}).empty());
+}
+
+TEST(SampleDescriptionFileBytes, OtherMediaTypesAreUnchanged) {
+  Bytes native = movietest::SoundDescriptionV1("samr"_4cc);
+  EXPECT_EQ(lvp::SampleDescriptionFileBytes("text"_4cc, native), native);
+  EXPECT_EQ(lvp::SampleDescriptionFileBytes("vide"_4cc, native), native);
+}
+
+}  // namespace

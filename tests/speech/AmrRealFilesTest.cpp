@@ -1,0 +1,232 @@
+// Real AMR narrow-band files, imported through the host's import service as an application would,
+// and compared sample by sample with the frames that ffprobe (an independent reader) finds in the
+// same file: ten frames to a sample, the last sample holding what is left.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/components/ComponentManager.h"
+#include "platform/components/ImportService.h"
+#include "platform/movie/Movie.h"
+#include "tests/support/ComponentHarness.h"
+
+namespace {
+
+using namespace lv::fourcc_literals;
+namespace fs = std::filesystem;
+
+constexpr uint32_t kFramesPerSample = 10;
+constexpr int64_t kFrameDuration = 160;  // 20 ms at 8000 Hz
+constexpr uint32_t kNoDataFrameSize = 1;
+constexpr uint32_t kSidFrameSize = 6;
+
+enum class Source { kFixture, kSharedMedia, kBundledSample };
+
+struct RealFile {
+  const char* name;
+  Source source;
+  // What the file is there for, checked on ffprobe's view so that a regenerated file keeps it.
+  bool noDataFrames = false;
+  bool sidFrames = false;
+  bool lastSampleOfOneFrame = false;
+};
+
+const RealFile kFiles[] = {
+    {"nb_475_2s.amr", Source::kFixture},
+    {"nb_795_2s.amr", Source::kFixture},
+    {"nb_122_3s.amr", Source::kFixture},
+    {"nb_102_dtx.amr", Source::kFixture, true, true},
+    {"nb_59_101frames.amr", Source::kFixture, false, false, true},
+    {"sample_nb.amr", Source::kSharedMedia},
+    {"sample_nb_with_silence_frames.amr", Source::kSharedMedia, true},
+    {"speech_nb.amr", Source::kBundledSample, true, true},
+};
+
+fs::path PathOf(const RealFile& file) {
+  switch (file.source) {
+    case Source::kFixture:
+      return fs::path(LV_SOURCE_DIR) / "tests/data/amr" / file.name;
+    case Source::kSharedMedia:
+      return fs::path(LV_SHARED_MEDIA_DIR) / file.name;
+    case Source::kBundledSample:
+      return fs::path(LV_SOURCE_DIR) / "samples" / file.name;
+  }
+  return {};
+}
+
+std::optional<fs::path> FindProgram(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::stringstream folders(path ? path : "");
+  for (std::string folder; std::getline(folders, folder, ':');) {
+    fs::path candidate = fs::path(folder.empty() ? "." : folder) / name;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return std::nullopt;
+}
+
+std::string ShellQuoted(const std::string& s) {
+  std::string quoted = "'";
+  for (char c : s) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// One section line of ffprobe's compact output: "packet|size=13|pos=6" and the like.
+struct ProbeLine {
+  std::string section;
+  std::map<std::string, std::string> fields;
+};
+
+ProbeLine ParseLine(const std::string& line) {
+  ProbeLine parsed;
+  std::stringstream parts(line);
+  std::getline(parts, parsed.section, '|');
+  for (std::string field; std::getline(parts, field, '|');) {
+    size_t equals = field.find('=');
+    if (equals != std::string::npos)
+      parsed.fields[field.substr(0, equals)] = field.substr(equals + 1);
+  }
+  return parsed;
+}
+
+struct Frame {
+  uint64_t pos = 0;
+  uint32_t size = 0;
+};
+
+// The frames ffprobe reads, one packet each; a failure is reported through gtest.
+std::vector<Frame> ProbeFrames(const fs::path& ffprobe, const fs::path& file) {
+  std::string command = ShellQuoted(ffprobe.string()) +
+                        " -v error -show_entries stream=codec_name,time_base:packet=pos,size,"
+                        "duration -of compact " +
+                        ShellQuoted(file.string()) + " 2>&1";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), &::pclose);
+  if (!pipe) {
+    ADD_FAILURE() << "could not run " << command;
+    return {};
+  }
+  std::string output;
+  char buffer[4096];
+  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe.get())) output.append(buffer, n);
+  int status = ::pclose(pipe.release());
+  EXPECT_EQ(status, 0) << output;
+
+  std::vector<Frame> frames;
+  std::stringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    ProbeLine parsed = ParseLine(line);
+    if (parsed.section == "stream") {
+      EXPECT_EQ(parsed.fields["codec_name"], "amr_nb") << line;
+      EXPECT_EQ(parsed.fields["time_base"], "1/8000") << line;
+    } else if (parsed.section == "packet") {
+      // Each packet must be one frame, or the grouping below means nothing.
+      EXPECT_EQ(parsed.fields["duration"], "160") << line;
+      frames.push_back(
+          {std::stoull(parsed.fields["pos"]), uint32_t(std::stoul(parsed.fields["size"]))});
+    } else {
+      ADD_FAILURE() << "ffprobe: " << line;
+    }
+  }
+  return frames;
+}
+
+using SampleRef = std::tuple<uint64_t, uint32_t, int64_t>;  // offset, size, duration
+
+// The samples the importer should make of these frames.
+std::vector<SampleRef> GroupFrames(const std::vector<Frame>& frames) {
+  std::vector<SampleRef> samples;
+  for (size_t first = 0; first < frames.size(); first += kFramesPerSample) {
+    size_t end = std::min(frames.size(), first + kFramesPerSample);
+    uint32_t bytes = 0;
+    for (size_t i = first; i < end; ++i) bytes += frames[i].size;
+    samples.emplace_back(frames[first].pos, bytes, kFrameDuration * int64_t(end - first));
+  }
+  return samples;
+}
+
+void ExpectFileRole(const RealFile& file, const std::vector<Frame>& frames) {
+  auto count = [&](uint32_t size) {
+    return std::count_if(frames.begin(), frames.end(),
+                         [size](const Frame& f) { return f.size == size; });
+  };
+  EXPECT_TRUE(!file.noDataFrames || count(kNoDataFrameSize) > 0) << "no no-data frames";
+  EXPECT_TRUE(!file.sidFrames || count(kSidFrameSize) > 0) << "no SID frames";
+  EXPECT_TRUE(!file.lastSampleOfOneFrame || frames.size() % kFramesPerSample == 1)
+      << frames.size() << " frames";
+}
+
+class AmrRealFile : public testing::TestWithParam<RealFile> {};
+
+TEST_P(AmrRealFile, ImportsTheFramesFfprobeReads) {
+  const RealFile& file = GetParam();
+  fs::path path = PathOf(file);
+  if (!fs::exists(path)) {
+    if (file.source == Source::kSharedMedia) GTEST_SKIP() << path << " is not here";
+    FAIL() << path << " is missing";
+  }
+  std::optional<fs::path> ffprobe = FindProgram("ffprobe");
+  if (!ffprobe) GTEST_SKIP() << "ffprobe is not installed";
+
+  std::vector<Frame> frames = ProbeFrames(*ffprobe, path);
+  ASSERT_FALSE(frames.empty());
+  ExpectFileRole(file, frames);
+
+  lvtest::RegisterPlugin();
+  lvp::ImportRequest request;
+  request.path = path.string();
+  lvp::ImportOutcome outcome = lvp::ImportFile(request);
+  ASSERT_EQ(outcome.result, 0);
+  ASSERT_NE(outcome.component, nullptr);
+  EXPECT_EQ(outcome.component->name, "ImportAMR");
+  EXPECT_EQ(outcome.resultFlags & 1, 1);
+  ASSERT_TRUE(outcome.movie);
+  ASSERT_EQ(outcome.movie->TrackCount(), 1u);
+  lv::TrackRecord* track = outcome.movie->IndexedTrack(1);
+  EXPECT_EQ(outcome.usedTrack, track);
+  ASSERT_NE(track->Media(), nullptr);
+  const lv::MediaRecord& media = *track->Media();
+
+  EXPECT_EQ(media.HandlerType(), "soun"_4cc);
+  EXPECT_EQ(media.Scale(), 8000);
+  ASSERT_EQ(media.Descriptions().size(), 1u);
+  EXPECT_EQ(media.Descriptions()[0].Format(), "samr"_4cc);
+  // The samples stay in the file: the media's one data reference is the file itself.
+  ASSERT_EQ(media.DataReferences().size(), 1u);
+  std::optional<std::string> referenced = media.DataReferences()[0].AliasPath();
+  ASSERT_TRUE(referenced);
+  EXPECT_TRUE(fs::equivalent(*referenced, path)) << *referenced;
+
+  std::vector<SampleRef> imported;
+  for (const lvp::Sample& s : media.AllSamples()) {
+    imported.emplace_back(s.dataOffset, s.size, s.duration);
+    EXPECT_EQ(s.descriptionIndex, 1u);
+    EXPECT_FALSE(s.inMemory);
+  }
+  EXPECT_EQ(imported, GroupFrames(frames));
+
+  int64_t frameCount = int64_t(frames.size());
+  EXPECT_EQ(media.DecodeDuration(), kFrameDuration * frameCount);
+  EXPECT_EQ(track->Duration() * 8000, kFrameDuration * frameCount * outcome.movie->Scale());
+}
+
+std::string TestName(const testing::TestParamInfo<RealFile>& info) {
+  std::string name = fs::path(info.param.name).stem().string();
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, AmrRealFile, testing::ValuesIn(kFiles), TestName);
+
+}  // namespace

@@ -1,0 +1,154 @@
+// The walk and both printers on a movie built here, with what an AMR import does not make:
+// user data, track references, rates, dimensions, samples kept in memory, samples that are not
+// sync samples, and an import that found no importer.
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/movie/Movie.h"
+#include "tools/lvimport/Printer.h"
+
+namespace {
+
+using namespace lv::fourcc_literals;
+using Bytes = std::vector<uint8_t>;
+
+constexpr lv::FourCC kTitle = 0xA96E616Du;  // '©nam'
+
+std::string Printed(bool json, const lvp::ImportOutcome& outcome, bool listSamples) {
+  std::FILE* out = std::tmpfile();
+  EXPECT_NE(out, nullptr);
+  {
+    auto printer = json ? lvimport::MakeJsonPrinter(out) : lvimport::MakeTreePrinter(out);
+    lvimport::WalkImport("made.here", outcome, {listSamples}, *printer);
+  }
+  std::string text;
+  std::rewind(out);
+  for (int c; (c = std::fgetc(out)) != EOF;) text += char(c);
+  std::fclose(out);
+  return text;
+}
+
+rapidjson::Document ParseJson(const std::string& line) {
+  rapidjson::Document doc;
+  doc.Parse<rapidjson::kParseValidateEncodingFlag>(line.c_str());
+  EXPECT_FALSE(doc.HasParseError()) << line;
+  return doc;
+}
+
+// A movie of a video track with file samples and a text track that keeps its samples in
+// memory and refers to the video track.
+lvp::ImportOutcome MadeMovie() {
+  lvp::ImportOutcome outcome;
+  outcome.movie.reset(lvp::NewMovie());
+  lv::MovieRecord& movie = *outcome.movie;
+  const Bytes title = {'T', 'i', 't', 'l', 'e'};
+  const Bytes japanese = {0x83, 0x5E, 0x83, 0x43};  // Shift-JIS, not UTF-8
+  EXPECT_EQ(movie.UserData().SetText(kTitle, 1, 0, title), 0);
+  EXPECT_EQ(movie.UserData().SetText(kTitle, 1, 11, japanese), 0);
+  movie.UserData().AddItem("Xtra"_4cc, Bytes{0x00, 0xFF});
+
+  lv::TrackRecord& video = movie.NewTrack(176 << 16 | 0x8000, 144 << 16, 0);
+  lv::MediaRecord* videoMedia = nullptr;
+  EXPECT_EQ(video.CreateMedia("vide"_4cc, 90000, videoMedia), 0);
+  const Bytes videoDescription = {0, 0, 0, 16, 'a', 'b', 'c', 'd', 0, 0, 0, 0, 0, 0, 0, 1};
+  std::vector<lvp::SampleRun> runs(2);
+  runs[0] = {.dataOffset = 100, .size = 50, .duration = 3000, .count = 1};
+  runs[1] = {.dataOffset = 150,
+             .size = 20,
+             .duration = 3000,
+             .compositionOffset = 1500,
+             .flags = lvp::kSampleNotSync,
+             .count = 2};
+  EXPECT_EQ(videoMedia->AppendReferences(videoDescription, runs), 0);
+  EXPECT_EQ(video.InsertMediaSegment(0, 0, 9000, 0x10000), 0);
+
+  lv::TrackRecord& text = movie.NewTrack(0, 0, 0);
+  lv::MediaRecord* textMedia = nullptr;
+  EXPECT_EQ(text.CreateMedia("text"_4cc, 600, textMedia), 0);
+  EXPECT_EQ(text.AddReference("dpnd"_4cc, video), 1u);
+  const Bytes textDescription = {0, 0, 0, 12, 't', 'x', '3', 'g', 0, 0, 0, 1};
+  EXPECT_EQ(textMedia->AppendSampleBytes(textDescription, Bytes{0, 1, 'h', 0, 1, 'i'}, 2, 600, 0),
+            0);
+  EXPECT_EQ(text.InsertMediaSegment(0, 0, 1200, 0x8000), 0);
+  outcome.notices.push_back({-101, 2, {"a second title in one language", "dropped"}});
+  return outcome;
+}
+
+TEST(LvimportPrinter, JsonOfAMadeMovie) {
+  lvp::ImportOutcome outcome = MadeMovie();
+  std::string text = Printed(true, outcome, true);
+  ASSERT_EQ(text.back(), '\n');
+  ASSERT_EQ(text.find('\n'), text.size() - 1) << "one line per file";
+  rapidjson::Document doc = ParseJson(text);
+  EXPECT_TRUE(doc["component"].IsNull());
+
+  const rapidjson::Value& userData = doc["movie"]["userData"];
+  ASSERT_EQ(userData.Size(), 3u);
+  EXPECT_STREQ(userData[0]["type"].GetString(), "\xC2\xA9nam") << "0xA9 is the copyright sign";
+  EXPECT_EQ(userData[0]["index"].GetInt(), 1);
+  EXPECT_EQ(userData[0]["language"].GetInt(), 0);
+  EXPECT_STREQ(userData[0]["text"].GetString(), "Title");
+  EXPECT_STREQ(userData[0]["hex"].GetString(), "5469746C65");
+  EXPECT_EQ(userData[1]["index"].GetInt(), 1) << "a second language of the same item";
+  EXPECT_EQ(userData[1]["language"].GetInt(), 11);
+  EXPECT_TRUE(userData[1]["text"].IsNull());
+  EXPECT_STREQ(userData[1]["hex"].GetString(), "835E8343");
+  EXPECT_STREQ(userData[2]["type"].GetString(), "Xtra");
+  EXPECT_TRUE(userData[2]["language"].IsNull());
+  EXPECT_TRUE(userData[2]["text"].IsNull());
+  EXPECT_STREQ(userData[2]["hex"].GetString(), "00FF");
+
+  const rapidjson::Value& tracks = doc["movie"]["tracks"];
+  ASSERT_EQ(tracks.Size(), 2u);
+  EXPECT_EQ(tracks[0]["width"].GetDouble(), 176.5);
+  EXPECT_EQ(tracks[0]["height"].GetDouble(), 144.0);
+  const rapidjson::Value& videoSamples = tracks[0]["media"]["samples"];
+  ASSERT_EQ(videoSamples.Size(), 3u);
+  EXPECT_TRUE(videoSamples[0][4].GetBool());
+  EXPECT_FALSE(videoSamples[1][4].GetBool());
+  EXPECT_EQ(videoSamples[2][0].GetInt(), 170);
+  EXPECT_EQ(videoSamples[2][3].GetInt(), 1500);
+  EXPECT_EQ(tracks[0]["media"]["sampleDescriptions"][0]["hex"].GetString(),
+            std::string("00000010616263640000000000000001"));
+
+  EXPECT_EQ(tracks[1]["references"]["dpnd"][0].GetInt(), 1);
+  EXPECT_EQ(tracks[1]["edits"][0]["rate"].GetDouble(), 0.5);
+  const rapidjson::Value& textSamples = tracks[1]["media"]["samples"];
+  ASSERT_EQ(textSamples.Size(), 2u);
+  ASSERT_EQ(textSamples[1].Size(), 7u) << "samples in memory carry their bytes";
+  EXPECT_STREQ(textSamples[0][6].GetString(), "000168");
+  EXPECT_STREQ(textSamples[1][6].GetString(), "000169");
+
+  ASSERT_EQ(doc["notices"].Size(), 1u);
+  EXPECT_EQ(doc["notices"][0]["code"].GetInt(), -101);
+  EXPECT_EQ(doc["notices"][0]["severity"].GetInt(), 2);
+  EXPECT_EQ(doc["notices"][0]["texts"].Size(), 2u);
+}
+
+TEST(LvimportPrinter, TreeOfAMadeMovie) {
+  lvp::ImportOutcome outcome = MadeMovie();
+  std::string tree = Printed(false, outcome, true);
+  for (const char* shown :
+       {"made.here", "importer  none", "user data '\xC2\xA9nam' #1, language 0: \"Title\"",
+        "user data '\xC2\xA9nam' #1, language 11: 835E8343", "176.5 x 144", "references 'dpnd': 1",
+        "rate 0.5", "composition offset 1500, not sync", "bytes 000169",
+        "warning -101: a second title in one language; dropped"})
+    EXPECT_NE(tree.find(shown), std::string::npos) << shown << " not in\n" << tree;
+}
+
+TEST(LvimportPrinter, NoImporterGivesNullComponentAndMovie) {
+  lvp::ImportOutcome outcome;
+  outcome.result = -2003;
+  rapidjson::Document doc = ParseJson(Printed(true, outcome, false));
+  EXPECT_TRUE(doc["component"].IsNull());
+  EXPECT_TRUE(doc["movie"].IsNull());
+  EXPECT_EQ(doc["result"].GetInt(), -2003);
+  EXPECT_STREQ(doc["resultName"].GetString(), "noImporterFound");
+  EXPECT_TRUE(doc["notices"].Empty());
+}
+
+}  // namespace

@@ -1,0 +1,179 @@
+// The readable form: one block per file, indented by level, a line per thing.
+#include <cinttypes>
+#include <cstdarg>
+#include <string>
+
+#include "platform/movie/Track.h"
+#include "tools/lvimport/ErrorNames.h"
+#include "tools/lvimport/FourCCText.h"
+#include "tools/lvimport/Hex.h"
+#include "tools/lvimport/Printer.h"
+
+namespace lvimport {
+namespace {
+
+// A code with a control byte in it reads better as a number.
+std::string Code(lv::FourCC code) {
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    auto byte = uint8_t(code >> shift);
+    if (byte < 0x20 || byte == 0x7F) {
+      char number[16];
+      std::snprintf(number, sizeof number, "0x%08" PRIX32, code);
+      return number;
+    }
+  }
+  return "'" + FourCCToText(code) + "'";
+}
+
+std::string Seconds(int64_t duration, lv::TimeScale scale) {
+  if (scale <= 0) return "";
+  char text[48];
+  std::snprintf(text, sizeof text, " (%.3f s)", double(duration) / scale);
+  return text;
+}
+
+// Columns 0 and 1 are 16.16, column 2 is 2.30.
+std::string MatrixText(const lv::MatrixRecord& m) {
+  if (lvp::IsIdentity(m)) return "identity";
+  std::string text = "[";
+  for (int row = 0; row < 3; ++row)
+    for (int column = 0; column < 3; ++column) {
+      char value[32];
+      double scale = column == 2 ? double(1 << 30) : 65536.0;
+      std::snprintf(value, sizeof value, "%s%g", row || column ? (column ? " " : "; ") : "",
+                    m.matrix[row][column] / scale);
+      text += value;
+    }
+  return text + "]";
+}
+
+class TreePrinter final : public Printer {
+ public:
+  explicit TreePrinter(std::FILE* out) : out_(out) {}
+
+  void BeginFile(const FileFacts& file) override {
+    Line(0, "%s", file.file.c_str());
+    if (file.component)
+      Line(1, "importer  %s %s %s", Code(file.component->componentType).c_str(),
+           Code(file.component->componentSubType).c_str(),
+           Code(file.component->componentManufacturer).c_str());
+    else
+      Line(1, "importer  none");
+    ErrorName name = DescribeResult(file.result);
+    Line(1, "result    %" PRId32 " %s, flags 0x%08" PRIX32, file.result,
+         std::string(name.name).c_str(), uint32_t(file.resultFlags));
+  }
+
+  void NoMovie() override { Line(1, "no movie"); }
+
+  void BeginMovie(const MovieFacts& movie) override {
+    scale_ = movie.timeScale;
+    Line(1, "movie     time scale %" PRId32 ", duration %" PRId64 "%s", movie.timeScale,
+         movie.duration, Seconds(movie.duration, movie.timeScale).c_str());
+    Line(2, "bounds  top %d, left %d, bottom %d, right %d", movie.bounds.top, movie.bounds.left,
+         movie.bounds.bottom, movie.bounds.right);
+    Line(2, "matrix  %s", MatrixText(movie.matrix).c_str());
+    for (const UserDataFacts& item : movie.userData) {
+      std::string language = item.language ? ", language " + std::to_string(*item.language) : "";
+      std::string shown = item.text ? "\"" + *item.text + "\"" : Hex(item.bytes);
+      Line(2, "user data %s #%zu%s: %s", Code(item.type).c_str(), item.index, language.c_str(),
+           shown.c_str());
+    }
+  }
+
+  void BeginTrack(const TrackFacts& track) override {
+    Line(2, "track %zu  id %" PRIu32 ", %s, %g x %g, layer %d, volume %d, duration %" PRId64 "%s",
+         track.index, track.id, track.enabled ? "enabled" : "disabled", track.width, track.height,
+         track.layer, track.volume, track.duration, Seconds(track.duration, scale_).c_str());
+    Line(3, "matrix  %s", MatrixText(track.matrix).c_str());
+    for (const auto& [type, ids] : *track.references) {
+      std::string list;
+      for (uint32_t id : ids) list += " " + std::to_string(id);
+      Line(3, "references %s:%s", Code(type).c_str(), list.c_str());
+    }
+    for (const EditFacts& edit : track.edits) {
+      if (edit.mediaTime < 0)
+        Line(3, "edit    duration %" PRId64 ", empty", edit.duration);
+      else
+        Line(3, "edit    duration %" PRId64 ", media time %" PRId64 ", rate %g", edit.duration,
+             edit.mediaTime, edit.rate);
+    }
+    if (!track.media) {
+      Line(3, "no media");
+      return;
+    }
+    const MediaFacts& media = *track.media;
+    Line(3, "media   %s, time scale %" PRId32 ", duration %" PRId64 "%s, language %d",
+         Code(media.handlerType).c_str(), media.timeScale, media.duration,
+         Seconds(media.duration, media.timeScale).c_str(), media.language);
+    if (media.dataReference)
+      Line(4, "data reference %s %s", Code(media.dataReference->type).c_str(),
+           media.dataReference->detail.value_or("").c_str());
+    for (const DescriptionFacts& d : media.descriptions)
+      Line(4, "description %zu  %s, %zu bytes: %s", d.index, Code(d.format).c_str(),
+           d.fileBytes.size(), Hex(d.fileBytes).c_str());
+    Line(4, "samples %" PRIu32, media.sampleCount);
+  }
+
+  void BeginSamples() override {}
+
+  void Sample(const lvp::Sample& s) override {
+    std::string bytes = s.inMemory ? " bytes " + Hex(s.bytes) : "";
+    Line(5,
+         "%" PRIu32 "  offset %" PRIu64 ", size %" PRIu32 ", duration %" PRId64
+         ", composition offset %" PRId64 ", %s, description %" PRIu32 "%s",
+         s.number, s.dataOffset, s.size, s.duration, s.compositionOffset,
+         s.sync ? "sync" : "not sync", s.descriptionIndex, bytes.c_str());
+  }
+
+  void EndSamples() override {}
+  void EndTrack() override {}
+  void EndMovie() override {}
+
+  void EndFile(std::span<const lvp::Notice> notices) override {
+    static constexpr const char* kSeverities[] = {"notice", "information", "warning", "error"};
+    for (const lvp::Notice& n : notices) {
+      const char* severity =
+          n.severity >= 1 && n.severity <= 3 ? kSeverities[n.severity] : kSeverities[0];
+      std::string texts;
+      for (const std::string& t : n.texts) texts += (texts.empty() ? ": " : "; ") + t;
+      Line(1, "%s %" PRId32 "%s", severity, n.code, texts.c_str());
+    }
+    std::fflush(out_);
+  }
+
+  void Component(const ComponentFacts& c) override {
+    Line(0, "%s  %s %s %s, version 0x%08" PRIX32, c.name.c_str(),
+         Code(c.description.componentType).c_str(), Code(c.description.componentSubType).c_str(),
+         Code(c.description.componentManufacturer).c_str(), uint32_t(c.version));
+    std::string mime, extensions, selectors;
+    for (const std::string& m : c.mimeTypes) mime += " " + m;
+    for (const std::string& e : c.extensions) extensions += " " + e;
+    for (int16_t s : c.selectors) selectors += " " + std::to_string(s);
+    Line(1, "MIME types:%s", mime.c_str());
+    Line(1, "extensions:%s", extensions.c_str());
+    Line(1, "selectors:%s", selectors.c_str());
+    std::fflush(out_);
+  }
+
+ private:
+  __attribute__((format(printf, 3, 4))) void Line(int level, const char* format, ...) {
+    std::fprintf(out_, "%*s", level * 2, "");
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(out_, format, args);
+    va_end(args);
+    std::fputc('\n', out_);
+  }
+
+  std::FILE* out_;
+  lv::TimeScale scale_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Printer> MakeTreePrinter(std::FILE* out) {
+  return std::make_unique<TreePrinter>(out);
+}
+
+}  // namespace lvimport

@@ -1,0 +1,160 @@
+// lvimport [options] [FILE...]: registers the plug-in components, imports each file into a new
+// movie through the host's import service and prints the movie, as a tree or as JSON lines.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <new>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/components/ComponentManager.h"
+#include "platform/components/ImportService.h"
+#include "platform/prefs/Preferences.h"
+#include "tools/lvimport/BundledSamples.h"
+#include "tools/lvimport/ComponentList.h"
+#include "tools/lvimport/ErrorNames.h"
+#include "tools/lvimport/FourCCText.h"
+#include "tools/lvimport/Printer.h"
+
+namespace {
+
+constexpr int kAllImported = 0;
+constexpr int kImportFailed = 1;
+constexpr int kUsageError = 2;
+
+struct Options {
+  std::vector<std::string> files;
+  std::string importer;
+  std::vector<std::string> preferences;
+  bool json = false;
+  bool samples = false;
+  bool components = false;
+};
+
+struct Preference {
+  std::string name, value;
+};
+
+int UsageError(const std::string& message) {
+  std::fprintf(stderr, "lvimport: %s\nRun with --help for more information.\n", message.c_str());
+  return kUsageError;
+}
+
+void ReportFailure(const std::string& what, int32_t code) {
+  lvimport::ErrorName error = lvimport::DescribeResult(code);
+  std::fprintf(stderr, "lvimport: %s: %.*s (%d): %.*s\n", what.c_str(), int(error.name.size()),
+               error.name.data(), int(code), int(error.sentence.size()), error.sentence.data());
+}
+
+std::optional<Preference> ParsePreference(const std::string& text) {
+  size_t equals = text.find('=');
+  if (equals == std::string::npos || equals == 0) return std::nullopt;
+  return Preference{text.substr(0, equals), text.substr(equals + 1)};
+}
+
+void ListComponents(lvimport::Printer& printer) {
+  for (const lvimport::ComponentFacts& c : lvimport::ListComponents()) printer.Component(c);
+}
+
+int ImportFiles(const std::vector<std::string>& files, std::optional<lv::FourCC> importer,
+                const lvimport::WalkOptions& walk, lvimport::Printer& printer) {
+  int status = kAllImported;
+  for (const std::string& file : files) {
+    lvp::ImportRequest request;
+    request.path = file;
+    request.importerSubtype = importer;
+    lvp::ImportOutcome outcome = lvp::ImportFile(request);
+    lvimport::WalkImport(file, outcome, walk, printer);
+    if (outcome.result != 0) {
+      ReportFailure(file, outcome.result);
+      status = kImportFailed;
+    }
+  }
+  return status;
+}
+
+int Run(const Options& options) {
+  std::optional<lv::FourCC> importer;
+  if (!options.importer.empty()) {
+    importer = lvimport::TextToFourCC(options.importer);
+    if (!importer)
+      return UsageError("--importer: \"" + options.importer +
+                        "\" is not a subtype of one to four characters");
+  }
+  std::vector<Preference> preferences;
+  for (const std::string& text : options.preferences) {
+    std::optional<Preference> preference = ParsePreference(text);
+    if (!preference) return UsageError("--pref: \"" + text + "\" is not of the form NAME=VALUE");
+    preferences.push_back(*preference);
+  }
+  // Preferences come first: the components may read them as soon as they are registered.
+  for (const Preference& p : preferences) lvp::SetPreference(p.name, p.value);
+
+  std::string message;
+  if (lv::OSErr error = lvp::RegisterManifest(lvp::DefaultManifestPath(), &message)) {
+    std::fprintf(stderr, "lvimport: %s\n", message.c_str());
+    ReportFailure("registering the importers", error);
+    return kImportFailed;
+  }
+  if (importer && !lvp::ChooseImporter("", importer))
+    return UsageError("--importer: no importer is registered under the subtype '" +
+                      lvimport::FourCCToText(*importer) + "' (--components lists them)");
+
+  auto printer =
+      options.json ? lvimport::MakeJsonPrinter(stdout) : lvimport::MakeTreePrinter(stdout);
+  if (options.components) {
+    ListComponents(*printer);
+    return kAllImported;
+  }
+  std::vector<std::string> files = options.files;
+  if (files.empty()) {
+    lvimport::BundledSamples bundled = lvimport::FindBundledSamples();
+    if (bundled.files.empty()) {
+      std::string looked;
+      for (const std::string& folder : bundled.looked) looked += "\n  " + folder;
+      std::fprintf(stderr, "lvimport: no file given and no bundled samples found in:%s\n",
+                   looked.c_str());
+      return kImportFailed;
+    }
+    files = bundled.files;
+  }
+  return ImportFiles(files, importer, {options.samples}, *printer);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  CLI::App app{
+      "Imports phone media files (3GPP and 3GPP2 movies, AMR speech, TeXML timed text) "
+      "into new movies and prints them.",
+      "lvimport"};
+  app.set_version_flag("--version", "lvimport " LV_PROGRAM_VERSION);
+  app.add_option("FILE", options.files, "Files to import; without any, the bundled samples");
+  app.add_option("--importer", options.importer,
+                 "Use the importer registered under this subtype (such as amr or 3gpp) instead "
+                 "of choosing by extension or content")
+      ->type_name("SUBTYPE");
+  app.add_flag("--json", options.json, "Print one JSON object per file (or component) per line");
+  app.add_flag("--samples", options.samples, "List every sample of every media");
+  CLI::Option* components =
+      app.add_flag("--components", options.components, "List the registered components and exit");
+  app.add_option("--pref", options.preferences, "Set a user preference for this run (repeatable)")
+      ->type_name("NAME=VALUE")
+      ->allow_extra_args(false);
+  components->excludes("FILE")->excludes("--importer")->excludes("--samples");
+  app.footer(
+      "Exit status: 0 when every file imported, 1 when one failed (its code, name and a "
+      "sentence go to standard error), 2 for usage errors.");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e) == 0 ? kAllImported : kUsageError;
+  }
+  try {
+    return Run(options);
+  } catch (const std::bad_alloc&) {
+    ReportFailure("lvimport", -108);
+    return kImportFailed;
+  }
+}
