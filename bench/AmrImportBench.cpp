@@ -16,10 +16,12 @@
 
 #include "platform/components/ComponentManager.h"
 #include "platform/components/ImportService.h"
+#include "platform/movie/Movie.h"
 
 namespace {
 
-constexpr int kFrames = 180000;  // one hour of 20 ms frames
+constexpr int kFrames = 180000;                           // one hour of 20 ms frames
+constexpr int64_t kHourOfMedia = int64_t(kFrames) * 160;  // at 8000 units a second
 constexpr double kMiB = 1024.0 * 1024.0;
 
 // Frame sizes with their header byte, for the types written here (RFC 4867, table 1).
@@ -115,8 +117,12 @@ void BM_ImportOneHourAmr(benchmark::State& state) {
     size_t before = HeapInUse();
     lvp::ImportOutcome outcome = lvp::ImportFile(request);
     state.PauseTiming();
-    if (outcome.result != 0 || !(outcome.resultFlags & 1) || !outcome.movie) {
+    if (outcome.result != 0 || !outcome.movie || outcome.movie->TrackCount() != 1) {
       state.SkipWithError(("the import failed with " + std::to_string(outcome.result)).c_str());
+      break;
+    }
+    if (outcome.movie->IndexedTrack(1)->Media()->DecodeDuration() != kHourOfMedia) {
+      state.SkipWithError("the import did not take the whole hour");
       break;
     }
     size_t after = HeapInUse();
@@ -126,10 +132,9 @@ void BM_ImportOneHourAmr(benchmark::State& state) {
   }
   double mib = double(file.Size()) / kMiB;
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(file.Size()));
-  // A rate of thousandths of a MiB, inverted: milliseconds per MiB.
-  state.counters["ms_per_MiB"] =
-      benchmark::Counter(double(state.iterations()) * mib / 1000.0,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  // The inverted rate of MiB: time per MiB.
+  state.counters["time_per_MiB"] = benchmark::Counter(
+      double(state.iterations()) * mib, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["file_MiB"] = mib;
   state.counters["movie_heap_KiB"] = double(movieBytes) / 1024.0;
 }

@@ -189,7 +189,8 @@ OSErr ImportFrames(ImportAMRInstance* instance, DataHandler handler, Handle data
   if (OSErr error = HostInsertMediaSegment(build.track, atTime, 0,
                                            HostGetMediaDuration(build.media), 0x10000))
     return error;
-  if (addedDuration) *addedDuration = HostGetTrackDuration(build.track) - atTime;
+  // An empty track inserted after the movie's start adds nothing, not a negative stretch.
+  if (addedDuration) *addedDuration = std::max(HostGetTrackDuration(build.track) - atTime, 0);
   return 0;
 }
 

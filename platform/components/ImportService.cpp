@@ -77,10 +77,10 @@ lv::Component ByExtension(const std::string& path) {
 
 // The first importer, in registration order, whose validation accepts the data; each
 // component is asked once, whatever the number of subtypes it is registered under.
-lv::Component ByContent(const std::string& path) {
+lv::Component ByContent(const std::string& path, lv::OSErr& error) {
   lv::FileSpec file{path.c_str()};
   lv::Handle alias = nullptr;
-  if (HostMakeFileAlias(&file, &alias) != 0) return nullptr;
+  if ((error = HostMakeFileAlias(&file, &alias)) != 0) return nullptr;
   lv::Component found = nullptr;
   std::vector<lv::ComponentDispatchEntry> asked;
   for (lv::Component c : MovieImporters()) {
@@ -95,6 +95,7 @@ lv::Component ByContent(const std::string& path) {
     }
   }
   HostReleaseHandle(alias);
+  if (!found) error = kNoImporter;
   return found;
 }
 
@@ -111,23 +112,27 @@ std::vector<int16_t> ComponentSupportedSelectors(lv::Component component) {
   return selectors;
 }
 
-lv::Component ChooseImporter(const std::string& path, std::optional<lv::FourCC> subtype) {
+lv::Component ChooseImporter(const std::string& path, std::optional<lv::FourCC> subtype,
+                             lv::OSErr* error) {
+  lv::OSErr why = 0;
+  lv::Component chosen = nullptr;
   if (subtype) {
     lv::ComponentDescription want{kMovieImportType, *subtype, 0, 0, 0};
-    return HostFindComponent(nullptr, &want);
+    chosen = HostFindComponent(nullptr, &want);
+    if (!chosen) why = kNoImporter;
+  } else {
+    chosen = ByExtension(path);
+    if (!chosen) chosen = ByContent(path, why);
   }
-  if (lv::Component c = ByExtension(path)) return c;
-  return ByContent(path);
+  if (error) *error = why;
+  return chosen;
 }
 
 ImportOutcome ImportFile(const ImportRequest& request) {
   ImportOutcome outcome;
   ClearNotices();
-  outcome.component = ChooseImporter(request.path, request.importerSubtype);
-  if (!outcome.component) {
-    outcome.result = kNoImporter;
-    return outcome;
-  }
+  outcome.component = ChooseImporter(request.path, request.importerSubtype, &outcome.result);
+  if (!outcome.component) return outcome;
   Instance importer(outcome.component);
   if ((outcome.result = importer.Error())) return outcome;
   lv::Movie movie = request.intoMovie;

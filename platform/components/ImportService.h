@@ -9,14 +9,9 @@
 
 #include "host/HostTypes.h"
 #include "platform/PlatformApi.h"
+#include "platform/notices/Notices.h"
 
 namespace lvp {
-
-struct Notice {
-  int32_t code;
-  int16_t severity;  // 1 information, 2 warning, 3 error
-  std::vector<std::string> texts;
-};
 
 struct MovieDeleter {
   LVP_API void operator()(lv::MovieRecord* movie) const;
@@ -42,9 +37,9 @@ struct ImportOutcome {
 };
 
 // The importer for a file: by subtype when given, else by the file's extension, else the first
-// importer whose validation accepts the data. Null when none fits.
-LVP_API lv::Component ChooseImporter(const std::string& path,
-                                     std::optional<lv::FourCC> subtype);
+// importer whose validation accepts the data. Null when none fits; then `error` says why.
+LVP_API lv::Component ChooseImporter(const std::string& path, std::optional<lv::FourCC> subtype,
+                                     lv::OSErr* error = nullptr);
 
 // Imports a file with ImportFromFile, then idles the importer until it reports completion.
 LVP_API ImportOutcome ImportFile(const ImportRequest& request);

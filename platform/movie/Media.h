@@ -52,6 +52,8 @@ struct LVP_API lv::MediaRecord {
   [[nodiscard]] lv::OSErr SetScale(lv::TimeScale scale);
   int16_t Language() const { return language_; }
   void SetLanguage(int16_t language) { language_ = language; }
+  // The chunk size in bytes that the importer suggested; kept and shown, samples are not
+  // regrouped by it.
   int32_t ChunkHint() const { return chunkHint_; }
   void SetChunkHint(int32_t hint) { chunkHint_ = hint; }
   // Between a start and a finish of edits; starts nest.

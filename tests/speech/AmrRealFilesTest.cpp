@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -53,6 +54,10 @@ const RealFile kFiles[] = {
     {"sample_nb_with_silence_frames.amr", Source::kSharedMedia, true},
     {"speech_nb.amr", Source::kBundledSample, true, true},
 };
+
+void PrintTo(const RealFile& file, std::ostream* os) {
+  *os << file.name;
+}
 
 fs::path PathOf(const RealFile& file) {
   switch (file.source) {

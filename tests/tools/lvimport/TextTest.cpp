@@ -30,6 +30,7 @@ std::string IconvMacRoman(uint8_t byte) {
 
 TEST(LvimportText, CopyrightSignStartsUserDataTypes) {
   EXPECT_EQ(FourCCToText(0xA96E616Du), "\xC2\xA9nam");
+  EXPECT_EQ(FourCCToText(0xC6F0DB20u), "\xE2\x88\x86\xEF\xA3\xBF\xE2\x82\xAC ");
   EXPECT_EQ(FourCCToText(0x736F756Eu), "soun");
   EXPECT_EQ(FourCCToText(0x616D7220u), "amr ");
 }
@@ -37,7 +38,9 @@ TEST(LvimportText, CopyrightSignStartsUserDataTypes) {
 TEST(LvimportText, HighBytesReadAsMacRoman) {
   if (IconvMacRoman(0xA9).empty()) GTEST_SKIP() << "no Mac Roman in this C library";
   for (int byte = 0x80; byte <= 0xFF; ++byte) {
-    if (byte == 0xF0) continue;  // no character; the two tables pick different private uses
+    // Where the C library differs from the published table: 0xC6 is the increment sign there,
+    // not the Greek capital delta; 0xF0 has no character, and each picks its own private use.
+    if (byte == 0xC6 || byte == 0xF0) continue;
     lv::FourCC code = lv::FourCC(byte) << 24 | 0x616161u;
     EXPECT_EQ(FourCCToText(code), IconvMacRoman(uint8_t(byte)) + "aaa") << std::hex << byte;
   }
