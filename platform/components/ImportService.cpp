@@ -131,8 +131,12 @@ lv::Component ChooseImporter(const std::string& path, std::optional<lv::FourCC> 
 ImportOutcome ImportFile(const ImportRequest& request) {
   ImportOutcome outcome;
   ClearNotices();
-  outcome.component = ChooseImporter(request.path, request.importerSubtype, &outcome.result);
-  if (!outcome.component) return outcome;
+  lv::OSErr chooseError = 0;
+  outcome.component = ChooseImporter(request.path, request.importerSubtype, &chooseError);
+  if (!outcome.component) {
+    outcome.result = chooseError;
+    return outcome;
+  }
   Instance importer(outcome.component);
   if ((outcome.result = importer.Error())) return outcome;
   lv::Movie movie = request.intoMovie;
@@ -142,16 +146,15 @@ ImportOutcome ImportFile(const ImportRequest& request) {
   }
   lv::FileSpec file{request.path.c_str()};
   lv::TimeValue added = 0;
-  outcome.result = lv::OSErr(importer.Call(kImportFromFileSelect, &file, movie,
-                                           request.targetTrack, &outcome.usedTrack,
-                                           request.atTime, &added, request.inFlags,
-                                           &outcome.resultFlags));
-  // Fragments still arriving are imported on idle calls until the importer is done.
+  outcome.result = importer.Call(kImportFromFileSelect, &file, movie, request.targetTrack,
+                                 &outcome.usedTrack, request.atTime, &added, request.inFlags,
+                                 &outcome.resultFlags);
   while (outcome.result == 0 && (outcome.resultFlags & kImportIncomplete)) {
     int32_t idleFlags = 0;
-    outcome.result = lv::OSErr(importer.Call(kIdleSelect, int32_t(0), &idleFlags));
-    if (idleFlags & kImportComplete) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    outcome.result = importer.Call(kIdleSelect, int32_t(0), &idleFlags);
+    if (idleFlags & kImportComplete) outcome.resultFlags &= ~kImportIncomplete;
+    if (outcome.result == 0 && (outcome.resultFlags & kImportIncomplete))
+      std::this_thread::sleep_for(std::chrono::milliseconds(16));
   }
   outcome.notices = TakeNotices();
   return outcome;

@@ -28,7 +28,7 @@ struct ImportRequest {
 };
 
 struct ImportOutcome {
-  lv::OSErr result = 0;
+  lv::ComponentResult result = 0;  // an error code, or a component result such as kBadSelector
   int32_t resultFlags = 0;
   lv::Component component = nullptr;  // the importer that ran, or null when none fitted
   MoviePtr movie;                     // the new movie (empty when imported into a given one)
@@ -41,7 +41,8 @@ struct ImportOutcome {
 LVP_API lv::Component ChooseImporter(const std::string& path, std::optional<lv::FourCC> subtype,
                                      lv::OSErr* error = nullptr);
 
-// Imports a file with ImportFromFile, then idles the importer until it reports completion.
+// Imports a file with ImportFromFile, then idles the importer while it reports work pending
+// (result flag 0x20), until an idle call reports the import complete (0x40) or fails.
 LVP_API ImportOutcome ImportFile(const ImportRequest& request);
 
 }  // namespace lvp

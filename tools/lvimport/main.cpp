@@ -25,6 +25,7 @@ constexpr int kUsageError = 2;
 struct Options {
   std::vector<std::string> files;
   std::string importer;
+  bool importerGiven = false;
   std::vector<std::string> preferences;
   bool json = false;
   bool samples = false;
@@ -75,7 +76,7 @@ int ImportFiles(const std::vector<std::string>& files, std::optional<lv::FourCC>
 
 int Run(const Options& options) {
   std::optional<lv::FourCC> importer;
-  if (!options.importer.empty()) {
+  if (options.importerGiven) {
     importer = lvimport::TextToFourCC(options.importer);
     if (!importer)
       return UsageError("--importer: \"" + options.importer +
@@ -131,10 +132,11 @@ int main(int argc, char** argv) {
       "lvimport"};
   app.set_version_flag("--version", "lvimport " LV_PROGRAM_VERSION);
   app.add_option("FILE", options.files, "Files to import; without any, the bundled samples");
-  app.add_option("--importer", options.importer,
-                 "Use the importer registered under this subtype (such as amr or 3gpp) instead "
-                 "of choosing by extension or content")
-      ->type_name("SUBTYPE");
+  CLI::Option* importer =
+      app.add_option("--importer", options.importer,
+                     "Use the importer registered under this subtype (such as amr or 3gpp) instead "
+                     "of choosing by extension or content")
+          ->type_name("SUBTYPE");
   app.add_flag("--json", options.json, "Print one JSON object per file (or component) per line");
   app.add_flag("--samples", options.samples, "List every sample of every media");
   CLI::Option* components =
@@ -151,6 +153,7 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     return app.exit(e) == 0 ? kAllImported : kUsageError;
   }
+  options.importerGiven = importer->count() > 0;
   try {
     return Run(options);
   } catch (const std::bad_alloc&) {

@@ -140,12 +140,14 @@ TEST(LvimportProgram, UsageErrorsExitTwoAndImportNothing) {
   lvtest::TempFolder folder;
   std::string amr = folder.Write("speech.amr", AmrOfType7Frames(3));
   const std::vector<std::vector<std::string>> cases = {
-      {"--no-such-option"},           {"--importer"},  // without its value
-      {"--importer", "toolong", amr},                  // more than four characters
-      {"--importer", "zzzz", amr},                     // no importer registered under it
-      {"--pref", "LogTSML", amr},                      // no '='
-      {"--pref", "=1", amr},                           // no name
-      {"--components", amr},                           // listing and importing at once
+      {"--no-such-option"},            // not an option of the program
+      {"--importer"},                  // without its value
+      {"--importer", "toolong", amr},  // more than four characters
+      {"--importer", "", amr},         // no character at all
+      {"--importer", "zzzz", amr},     // no importer registered under it
+      {"--pref", "LogTSML", amr},      // no '='
+      {"--pref", "=1", amr},           // no name
+      {"--components", amr},           // listing and importing at once
       {"--components", "--samples"},
   };
   for (const auto& arguments : cases) {
