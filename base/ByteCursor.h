@@ -12,7 +12,8 @@ namespace lv {
 class ByteCursor {
  public:
   ByteCursor() = default;
-  ByteCursor(const void* data, size_t size) : data_(static_cast<const uint8_t*>(data)), size_(size) {}
+  ByteCursor(const void* data, size_t size)
+      : data_(static_cast<const uint8_t*>(data)), size_(size) {}
   explicit ByteCursor(std::span<const uint8_t> bytes) : ByteCursor(bytes.data(), bytes.size()) {}
 
   size_t Position() const { return pos_; }

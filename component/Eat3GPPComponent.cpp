@@ -14,7 +14,8 @@ using Storage = Eat3GPPInstance;
 
 ComponentResult Open(Storage*, ComponentInstance self) {
   OSErr error = 0;
-  auto* instance = reinterpret_cast<Storage*>(HostNewClearedBlockWithFlags(sizeof(Storage), 1, &error));
+  auto* instance =
+      reinterpret_cast<Storage*>(HostNewClearedBlockWithFlags(sizeof(Storage), 1, &error));
   if (error) return error;
   if (!instance) return kMemFullErr;
   instance->self = self;
@@ -49,8 +50,8 @@ ComponentResult ImportFromFile(Storage* instance, const FileSpec* file, Movie mo
   FourCC dataRefType = 0;
   if (OSErr error = HostFileToDataRef(file, 0, &dataRef, &dataRefType)) return error;
   ComponentResult result =
-      HostCallImportFromDataRef(instance->self, dataRef, dataRefType, movie, targetTrack,
-                                usedTrack, atTime, addedDuration, inFlags, outFlags);
+      HostCallImportFromDataRef(instance->self, dataRef, dataRefType, movie, targetTrack, usedTrack,
+                                atTime, addedDuration, inFlags, outFlags);
   HostReleaseHandle(dataRef);
   return result;
 }
@@ -106,7 +107,9 @@ constexpr SelectorTable<32> kTable{
 };
 constexpr DispatchTable kDispatch = kTable.Dispatch();
 
-ComponentResult CanDo(Storage*, int16_t selector) { return SupportsSelector(kDispatch, selector); }
+ComponentResult CanDo(Storage*, int16_t selector) {
+  return SupportsSelector(kDispatch, selector);
+}
 
 }  // namespace
 

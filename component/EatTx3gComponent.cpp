@@ -34,7 +34,9 @@ ComponentResult Close(Storage* instance, ComponentInstance) {
 }
 
 ComponentResult CanDo(Storage*, int16_t selector);
-ComponentResult GetVersion(Storage*) { return kTimedTextVersion; }
+ComponentResult GetVersion(Storage*) {
+  return kTimedTextVersion;
+}
 
 ComponentResult GetFileKind(Storage*, FourCC* kind) {
   if (kind) *kind = "TXL "_4cc;
@@ -66,7 +68,9 @@ constexpr SelectorTable<33> kTable{
 };
 constexpr DispatchTable kDispatch = kTable.Dispatch();
 
-ComponentResult CanDo(Storage*, int16_t selector) { return SupportsSelector(kDispatch, selector); }
+ComponentResult CanDo(Storage*, int16_t selector) {
+  return SupportsSelector(kDispatch, selector);
+}
 
 }  // namespace
 

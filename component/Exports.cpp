@@ -18,4 +18,6 @@ LV_EXPORT lv::ComponentResult EatTx3gComponentDispatch(lv::ComponentParameters* 
   return lv::component::EatTx3gDispatch(params, storage);
 }
 
-LV_EXPORT int16_t NINI_Proc() { return lv::component::StartupHook(); }
+LV_EXPORT int16_t NINI_Proc() {
+  return lv::component::StartupHook();
+}

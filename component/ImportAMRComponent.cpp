@@ -84,7 +84,9 @@ constexpr SelectorTable<28> kTable{
 };
 constexpr DispatchTable kDispatch = kTable.Dispatch();
 
-ComponentResult CanDo(Storage*, int16_t selector) { return SupportsSelector(kDispatch, selector); }
+ComponentResult CanDo(Storage*, int16_t selector) {
+  return SupportsSelector(kDispatch, selector);
+}
 
 }  // namespace
 

@@ -2,6 +2,8 @@
 
 namespace lv::component {
 
-ComponentResult GetImporterVersion(void*) { return kImporterVersion; }
+ComponentResult GetImporterVersion(void*) {
+  return kImporterVersion;
+}
 
 }  // namespace lv::component

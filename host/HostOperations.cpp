@@ -35,21 +35,25 @@ struct HostCall<Selector, R(A...)> {
       if (!binding::HostVersionGood()) return binding::DataSymbolFallback();
     }
     // The host's table is built from the same list, so the function has exactly this type.
-    if (HostProc proc = binding::Resolve(Selector)) return reinterpret_cast<R (*)(A...)>(proc)(args...);
+    if (HostProc proc = binding::Resolve(Selector))
+      return reinterpret_cast<R (*)(A...)>(proc)(args...);
     return NotBound<R>();
   }
 };
 
 }  // namespace
 
-#define HOST_OP(name, selector, result, params, args) \
-  result name params { return HostCall<selector, result params>::Call args; }
+#define HOST_OP(name, selector, result, params, args)    \
+  result name params {                                   \
+    return HostCall<selector, result params>::Call args; \
+  }
 #include "host/HostOperations.def"
 
 ComponentResult HostCallWithStorage(void* storage, ComponentParameters* params,
                                     ComponentThunk handler) {
   binding::RunPreCallHook();
-  if (CallWithStorageEntry entry = binding::CallWithStorage()) return entry(storage, params, handler);
+  if (CallWithStorageEntry entry = binding::CallWithStorage())
+    return entry(storage, params, handler);
   return kHostNotBound;
 }
 

@@ -126,7 +126,11 @@ struct MatrixRecord {
 };
 
 // Severities of import messages.
-enum ImportMessageSeverity : int16_t { kSeverityInfo = 1, kSeverityWarning = 2, kSeverityError = 3 };
+enum ImportMessageSeverity : int16_t {
+  kSeverityInfo = 1,
+  kSeverityWarning = 2,
+  kSeverityError = 3
+};
 
 // The version record that the host module exports under the name kHostVersionSymbol.
 struct HostVersionRecord {

@@ -70,5 +70,5 @@ const lv::HostVersionRecord theLumivistaFileVersion = {lv::kHostVersionMagic, LV
 
 static_assert(std::is_same_v<decltype(&theLumivistaDispatcher), lv::HostDispatcher>);
 static_assert(std::is_same_v<decltype(&_CallComponent), lv::CallComponentEntry>);
-static_assert(std::is_same_v<decltype(&_CallComponentFunctionWithStorage),
-                             lv::CallWithStorageEntry>);
+static_assert(
+    std::is_same_v<decltype(&_CallComponentFunctionWithStorage), lv::CallWithStorageEntry>);

@@ -33,7 +33,10 @@ class ChunkReader {
  public:
   ChunkReader(DataHandler handler, uint32_t dataOffset, uint32_t dataLength, char* buffer,
               uint32_t chunk)
-      : handler_(handler), dataOffset_(dataOffset), dataLength_(dataLength), buffer_(buffer),
+      : handler_(handler),
+        dataOffset_(dataOffset),
+        dataLength_(dataLength),
+        buffer_(buffer),
         chunk_(chunk) {}
 
   OSErr ReadFirst() { return Fill(std::min(dataLength_, chunk_)); }
@@ -213,15 +216,15 @@ ComponentResult AmrImportFromDataRef(ImportAMRInstance* instance, Handle dataRef
   if (inFlags & kAddToTargetTrack) return kParamErr;
 
   DataHandler opened = nullptr;
-  OSErr error = HostOpenMovieDataHandler(dataRef, dataRefType, nullptr, 0,
-                                         HostGetMovieTimeBase(movie),
-                                         HostGetMovieDataHandlerContext(movie, 0), 1, &opened);
+  OSErr error =
+      HostOpenMovieDataHandler(dataRef, dataRefType, nullptr, 0, HostGetMovieTimeBase(movie),
+                               HostGetMovieDataHandlerContext(movie, 0), 1, &opened);
   if (error) return error;
   UniqueComponent handler(opened);
 
   TrackBuild build;
-  error = ImportFrames(instance, handler.get(), dataRef, dataRefType, movie, atTime,
-                       addedDuration, build);
+  error = ImportFrames(instance, handler.get(), dataRef, dataRefType, movie, atTime, addedDuration,
+                       build);
   if (error) {
     if (build.track) HostDisposeTrack(build.track);
     build.track = nullptr;
@@ -234,8 +237,8 @@ ComponentResult AmrImportFromDataRef(ImportAMRInstance* instance, Handle dataRef
   return error;
 }
 
-ComponentResult AmrValidateDataRef(ImportAMRInstance* instance, Handle dataRef,
-                                   FourCC dataRefType, uint8_t* valid) {
+ComponentResult AmrValidateDataRef(ImportAMRInstance* instance, Handle dataRef, FourCC dataRefType,
+                                   uint8_t* valid) {
   if (!valid) return kParamErr;
   *valid = 0;
   Component handlerComponent = HostDataRefCanDo(dataRef, dataRefType, 1);

@@ -11,8 +11,8 @@ ComponentResult AmrImportFromDataRef(ImportAMRInstance* instance, Handle dataRef
                                      int32_t inFlags, int32_t* outFlags);
 
 // valid receives 1 for AMR data, else 0.
-ComponentResult AmrValidateDataRef(ImportAMRInstance* instance, Handle dataRef,
-                                   FourCC dataRefType, uint8_t* valid);
+ComponentResult AmrValidateDataRef(ImportAMRInstance* instance, Handle dataRef, FourCC dataRefType,
+                                   uint8_t* valid);
 
 // Validates a file when one is given, else the handle.
 ComponentResult AmrValidate(ImportAMRInstance* instance, const FileSpec* file, Handle dataHandle,

@@ -49,7 +49,7 @@ OSErr BuildAmrSoundDescription(Handle* description) {
   w.Native<int16_t>(16, 1);  // version
   w.Native<int16_t>(24, 1);  // channels
   w.Native<int16_t>(26, 16);
-  w.Native<int16_t>(28, -2);  // compression ID: variable bit rate
+  w.Native<int16_t>(28, -2);            // compression ID: variable bit rate
   w.Native<uint32_t>(32, 0x1F400000u);  // 8000 Hz, 16.16
   w.Native<uint32_t>(36, 1600);         // samples per packet
   w.Native<uint32_t>(40, 320);          // bytes per packet
@@ -66,7 +66,7 @@ OSErr BuildAmrSoundDescription(Handle* description) {
   w.Big32(82, 17);
   w.Big32(86, "samr"_4cc);
   w.Big32(90, "krvo"_4cc);
-  w.Byte(94, 1);   // decoder version
+  w.Byte(94, 1);     // decoder version
   w.Byte(95, 0xFF);  // mode set, in this byte order
   w.Byte(96, 0x81);
   w.Byte(97, 0);   // mode change period

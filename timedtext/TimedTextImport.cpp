@@ -8,8 +8,8 @@ namespace lv {
 using namespace fourcc_literals;
 
 // The TeXML import is not in this build yet: every import says so.
-ComponentResult TimedTextImportFromHandle(EatTx3gInstance*, Handle, Movie, Track, Track*,
-                                          TimeValue, TimeValue*, int32_t, int32_t*) {
+ComponentResult TimedTextImportFromHandle(EatTx3gInstance*, Handle, Movie, Track, Track*, TimeValue,
+                                          TimeValue*, int32_t, int32_t*) {
   return kUnimplemented;
 }
 
@@ -18,8 +18,8 @@ ComponentResult TimedTextImportFromFile(EatTx3gInstance*, const FileSpec*, Movie
   return kUnimplemented;
 }
 
-ComponentResult TimedTextImportFromDataRef(EatTx3gInstance*, Handle, FourCC, Movie, Track,
-                                           Track*, TimeValue, TimeValue*, int32_t, int32_t*) {
+ComponentResult TimedTextImportFromDataRef(EatTx3gInstance*, Handle, FourCC, Movie, Track, Track*,
+                                           TimeValue, TimeValue*, int32_t, int32_t*) {
   return kUnimplemented;
 }
 

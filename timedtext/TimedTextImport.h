@@ -11,8 +11,8 @@ ComponentResult TimedTextImportFromHandle(EatTx3gInstance* instance, Handle docu
                                           int32_t* outFlags);
 ComponentResult TimedTextImportFromFile(EatTx3gInstance* instance, const FileSpec* file,
                                         Movie movie, Track targetTrack, Track* usedTrack,
-                                        TimeValue atTime, TimeValue* addedDuration,
-                                        int32_t inFlags, int32_t* outFlags);
+                                        TimeValue atTime, TimeValue* addedDuration, int32_t inFlags,
+                                        int32_t* outFlags);
 ComponentResult TimedTextImportFromDataRef(EatTx3gInstance* instance, Handle dataRef,
                                            FourCC dataRefType, Movie movie, Track targetTrack,
                                            Track* usedTrack, TimeValue atTime,

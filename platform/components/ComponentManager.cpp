@@ -96,9 +96,13 @@ lv::Component RegisterInternalComponent(const std::string& name,
   return Registry::WithoutBuiltins().Add(std::move(record));
 }
 
-std::vector<lv::Component> RegisteredComponents() { return Registry::Instance().All(); }
+std::vector<lv::Component> RegisteredComponents() {
+  return Registry::Instance().All();
+}
 
-const std::vector<MimeEntry>* MimeResource(int16_t id) { return Registry::Instance().Mime(id); }
+const std::vector<MimeEntry>* MimeResource(int16_t id) {
+  return Registry::Instance().Mime(id);
+}
 
 std::string DefaultManifestPath() {
   if (const char* env = std::getenv("LV_MANIFEST"); env && *env) return env;
@@ -117,7 +121,11 @@ namespace {
 int32_t gStartupRegistration = 0;
 }
 
-int32_t StartupRegistration() { return gStartupRegistration; }
-void SetStartupRegistration(int32_t value) { gStartupRegistration = value; }
+int32_t StartupRegistration() {
+  return gStartupRegistration;
+}
+void SetStartupRegistration(int32_t value) {
+  gStartupRegistration = value;
+}
 
 }  // namespace lvp

@@ -32,8 +32,8 @@ struct lv::ComponentRecord {
   std::string name;  // the component's own name, such as "Eat3GPP"
   lv::ComponentDescription description{};
   int32_t version = 0;
-  std::string libraryPath;                           // empty for the host's own components
-  lv::ComponentDispatchEntry entry = nullptr;        // a plug-in component's dispatch entry
+  std::string libraryPath;                     // empty for the host's own components
+  lv::ComponentDispatchEntry entry = nullptr;  // a plug-in component's dispatch entry
   std::function<std::unique_ptr<lvp::InternalComponent>()> makeInternal;  // the host's own
   int16_t mimeResource = 0;  // the 'mime' list that describes the files it reads; 0 for none
 };
@@ -71,7 +71,8 @@ LVP_API const std::vector<MimeEntry>* MimeResource(int16_t id);
 LVP_API std::string DefaultManifestPath();
 
 // A call into a component instance with a parameter block.
-LVP_API lv::ComponentResult CallComponent(lv::ComponentInstance ci, lv::ComponentParameters* params);
+LVP_API lv::ComponentResult CallComponent(lv::ComponentInstance ci,
+                                          lv::ComponentParameters* params);
 
 // The instance's host-side object, when it is one of the host's own components.
 template <class T>

@@ -69,8 +69,8 @@ lv::OSErr RegisterManifest(const std::string& manifestPath, std::string* message
       if (message) *message = manifest.library + " has no entry " + c.entry;
       return kCantOpenHandler;
     }
-    RegisterPluginComponent(c.name, c.description, entry, c.version, c.mimeResource)
-        ->libraryPath = manifest.library;
+    RegisterPluginComponent(c.name, c.description, entry, c.version, c.mimeResource)->libraryPath =
+        manifest.library;
   }
   for (auto& [id, entries] : manifest.mimeResources) registry.AddMimeResource(id, entries);
   if (!manifest.startupHook.empty()) {
@@ -80,8 +80,7 @@ lv::OSErr RegisterManifest(const std::string& manifestPath, std::string* message
   return 0;
 }
 
-lv::Component RegisterPluginComponent(const std::string& name,
-                                      lv::ComponentDescription description,
+lv::Component RegisterPluginComponent(const std::string& name, lv::ComponentDescription description,
                                       lv::ComponentDispatchEntry entry, int32_t version,
                                       int16_t mimeResource) {
   auto record = std::make_unique<lv::ComponentRecord>();
@@ -179,10 +178,12 @@ lv::OSErr lvp::HostCloseComponent(lv::ComponentInstance ci) {
   return lv::OSErr(ci->component->entry(&close, ci->storage));
 }
 
-lv::ComponentResult lvp::HostCallImportFromDataRef(
-    lv::ComponentInstance ci, lv::Handle dataRef, lv::FourCC dataRefType, lv::Movie movie,
-    lv::Track targetTrack, lv::Track* usedTrack, lv::TimeValue atTime,
-    lv::TimeValue* addedDuration, int32_t inFlags, int32_t* outFlags) {
+lv::ComponentResult lvp::HostCallImportFromDataRef(lv::ComponentInstance ci, lv::Handle dataRef,
+                                                   lv::FourCC dataRefType, lv::Movie movie,
+                                                   lv::Track targetTrack, lv::Track* usedTrack,
+                                                   lv::TimeValue atTime,
+                                                   lv::TimeValue* addedDuration, int32_t inFlags,
+                                                   int32_t* outFlags) {
   lv::ComponentParameters p =
       lv::MakeParameters(kImportFromDataRefSelect, dataRef, dataRefType, movie, targetTrack,
                          usedTrack, atTime, addedDuration, inFlags, outFlags);

@@ -28,9 +28,7 @@ constexpr lv::OSErr kNoImporter = -2003;
 // An open instance of a component, closed when it goes.
 class Instance {
  public:
-  explicit Instance(lv::Component component) {
-    error_ = HostOpenComponent(component, &ci_);
-  }
+  explicit Instance(lv::Component component) { error_ = HostOpenComponent(component, &ci_); }
   ~Instance() {
     if (ci_) HostCloseComponent(ci_);
   }
@@ -101,7 +99,9 @@ lv::Component ByContent(const std::string& path, lv::OSErr& error) {
 
 }  // namespace
 
-void MovieDeleter::operator()(lv::MovieRecord* movie) const { DisposeMovie(movie); }
+void MovieDeleter::operator()(lv::MovieRecord* movie) const {
+  DisposeMovie(movie);
+}
 
 std::vector<int16_t> ComponentSupportedSelectors(lv::Component component) {
   std::vector<int16_t> selectors;
@@ -146,9 +146,9 @@ ImportOutcome ImportFile(const ImportRequest& request) {
   }
   lv::FileSpec file{request.path.c_str()};
   lv::TimeValue added = 0;
-  outcome.result = importer.Call(kImportFromFileSelect, &file, movie, request.targetTrack,
-                                 &outcome.usedTrack, request.atTime, &added, request.inFlags,
-                                 &outcome.resultFlags);
+  outcome.result =
+      importer.Call(kImportFromFileSelect, &file, movie, request.targetTrack, &outcome.usedTrack,
+                    request.atTime, &added, request.inFlags, &outcome.resultFlags);
   while (outcome.result == 0 && (outcome.resultFlags & kImportIncomplete)) {
     int32_t idleFlags = 0;
     outcome.result = importer.Call(kIdleSelect, int32_t(0), &idleFlags);

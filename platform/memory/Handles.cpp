@@ -32,7 +32,9 @@ bool gMoveOnGrow = true;
 bool gMoveOnGrow = false;
 #endif
 
-HandleRecord* RecordOf(lv::Handle h) { return reinterpret_cast<HandleRecord*>(h); }
+HandleRecord* RecordOf(lv::Handle h) {
+  return reinterpret_cast<HandleRecord*>(h);
+}
 
 lv::Handle NewHandle(int32_t size, bool zeroed) {
   if (size < 0) {
@@ -57,22 +59,36 @@ lv::Handle NewHandle(int32_t size, bool zeroed) {
 
 }  // namespace
 
-void SetLastAllocError(lv::OSErr error) { tLastAllocError = error; }
-void SetHandlesMoveOnGrow(bool move) { gMoveOnGrow = move; }
+void SetLastAllocError(lv::OSErr error) {
+  tLastAllocError = error;
+}
+void SetHandlesMoveOnGrow(bool move) {
+  gMoveOnGrow = move;
+}
 
 lv::Handle NewHandleFromBytes(const void* bytes, int32_t size) {
   lv::Handle h = NewHandle(size, false);
   if (h && size > 0) std::memcpy(*h, bytes, size_t(size));
   return h;
 }
-void DisposeHandle(lv::Handle h) { HostReleaseHandle(h); }
-int32_t HandleSize(lv::Handle h) { return h ? RecordOf(h)->size : 0; }
-bool HandlePinned(lv::Handle h) { return h && RecordOf(h)->pinCount > 0; }
+void DisposeHandle(lv::Handle h) {
+  HostReleaseHandle(h);
+}
+int32_t HandleSize(lv::Handle h) {
+  return h ? RecordOf(h)->size : 0;
+}
+bool HandlePinned(lv::Handle h) {
+  return h && RecordOf(h)->pinCount > 0;
+}
 
 }  // namespace lvp
 
-lv::Handle lvp::HostMakeHandle(int32_t size) { return NewHandle(size, false); }
-lv::Handle lvp::HostMakeZeroedHandle(int32_t size) { return NewHandle(size, true); }
+lv::Handle lvp::HostMakeHandle(int32_t size) {
+  return NewHandle(size, false);
+}
+lv::Handle lvp::HostMakeZeroedHandle(int32_t size) {
+  return NewHandle(size, true);
+}
 
 lv::OSErr lvp::HostResizeHandle(lv::Handle h, int32_t size) {
   if (!h) return tLastAllocError = kNilHandleErr;
@@ -105,7 +121,9 @@ int32_t lvp::HostHandleLength(lv::Handle h) {
   return RecordOf(h)->size;
 }
 
-void lvp::HostFreeHandle(lv::Handle h) { HostReleaseHandle(h); }
+void lvp::HostFreeHandle(lv::Handle h) {
+  HostReleaseHandle(h);
+}
 
 void lvp::HostReleaseHandle(lv::Handle h) {
   if (!h) return;
@@ -148,6 +166,12 @@ lv::Ptr lvp::HostAllocRawBlock(int32_t size) {
   return p;
 }
 
-void lvp::HostFreeBlock(lv::Ptr p) { std::free(p); }
-void lvp::HostReleaseBlock(lv::Ptr p) { std::free(p); }
-lv::OSErr lvp::HostLastAllocError() { return tLastAllocError; }
+void lvp::HostFreeBlock(lv::Ptr p) {
+  std::free(p);
+}
+void lvp::HostReleaseBlock(lv::Ptr p) {
+  std::free(p);
+}
+lv::OSErr lvp::HostLastAllocError() {
+  return tLastAllocError;
+}

@@ -121,7 +121,8 @@ TEST(Dispatch, CloseWithoutStorageAndDataWindowWithoutStorage) {
   using lv::component::EatTx3gDispatch;
   using lv::component::ImportAMRDispatch;
   lvtest::RegisterPlugin();
-  lv::ComponentParameters close = lv::MakeParameters(-2, static_cast<lv::ComponentInstance>(nullptr));
+  lv::ComponentParameters close =
+      lv::MakeParameters(-2, static_cast<lv::ComponentInstance>(nullptr));
   EXPECT_EQ(Eat3GPPDispatch(&close, nullptr), 0);
   EXPECT_EQ(ImportAMRDispatch(&close, nullptr), 0);
   EXPECT_EQ(EatTx3gDispatch(&close, nullptr), 0);

@@ -6,7 +6,9 @@
 namespace lv::component {
 namespace {
 
-ComponentResult Answer(void*, int32_t value) { return value; }
+ComponentResult Answer(void*, int32_t value) {
+  return value;
+}
 
 constexpr SelectorTable<4> kSmall{
     Row<-1, &Answer, 0x3F0>(),

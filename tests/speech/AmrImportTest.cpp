@@ -45,7 +45,7 @@ struct Imported {
 };
 
 Imported Import(const Bytes& data, uint32_t windowOffset = 0, uint32_t windowLimit = 0,
-                int32_t inFlags = 0) {
+                int32_t inFlags = 0, lv::TimeValue atTime = 0) {
   lvtest::Instance amr(lvtest::FindImporter("amr "_4cc, "krvo"_4cc));
   Imported out;
   if (windowOffset || windowLimit) {
@@ -53,7 +53,7 @@ Imported Import(const Bytes& data, uint32_t windowOffset = 0, uint32_t windowLim
   }
   lv::Handle h = lvtest::HandleOf(data);
   out.result = amr.Call(kImportFromHandle, h, out.movie.get(), static_cast<lv::Track>(nullptr),
-                        &out.used, lv::TimeValue(0), &out.added, inFlags, &out.flags);
+                        &out.used, atTime, &out.added, inFlags, &out.flags);
   lv::HostReleaseHandle(h);
   if (out.movie->TrackCount() == 1) {
     const lv::MediaRecord* media = out.movie->IndexedTrack(1)->Media();
@@ -69,7 +69,8 @@ TEST(AmrImport, GroupsTenFramesToASampleAndKeepsTheRest) {
   ASSERT_EQ(twentyFive.result, 0);
   EXPECT_EQ(twentyFive.flags, 1);
   using S = std::tuple<uint64_t, uint32_t, int64_t>;
-  EXPECT_EQ(twentyFive.samples, (std::vector<S>{{6, 320, 1600}, {326, 320, 1600}, {646, 160, 800}}));
+  EXPECT_EQ(twentyFive.samples,
+            (std::vector<S>{{6, 320, 1600}, {326, 320, 1600}, {646, 160, 800}}));
   EXPECT_EQ(twentyFive.mediaDuration, 4000);
   EXPECT_EQ(twentyFive.added, 300);  // half a second in the movie's 600
   EXPECT_NE(twentyFive.used, nullptr);
@@ -100,7 +101,8 @@ TEST(AmrImport, FrameWalkStopsAtAnUnacceptedTypeOrACutFrame) {
       {"type 12 after 12 frames", Amr({{2, 12}, {12, 1}, {2, 5}}), 12 * 160, 2},
       {"no-data frames are 20 ms of silence", Amr({{7, 3}, {15, 7}, {7, 2}}), 12 * 160, 2},
       {"comfort noise frames", Amr({{8, 5}}), 5 * 160, 1},
-      {"a last frame cut short", [] {
+      {"a last frame cut short",
+       [] {
          Bytes b = Amr({{7, 11}});
          b.pop_back();
          return b;
@@ -142,6 +144,25 @@ TEST(AmrImport, AddingToATargetTrackIsRefused) {
   Imported imported = Import(Amr({{7, 10}}), 0, 0, 4);
   EXPECT_EQ(imported.result, lv::kParamErr);
   EXPECT_EQ(imported.movie->TrackCount(), 0u);
+}
+
+TEST(AmrImport, AnErrorAfterTheTrackWasMadeLeavesNoTrack) {
+  // The host refuses a segment before the movie's start, once the samples are in.
+  Imported imported = Import(Amr({{7, 25}}), 0, 0, 0, -600);
+  EXPECT_EQ(imported.result, lv::kParamErr);
+  EXPECT_EQ(imported.flags, 0);
+  EXPECT_EQ(imported.used, nullptr);
+  EXPECT_EQ(imported.movie->TrackCount(), 0u);
+}
+
+TEST(AmrImport, InsertsAtTheGivenMovieTime) {
+  Imported imported = Import(Amr({{7, 25}}), 0, 0, 0, 600);
+  ASSERT_EQ(imported.result, 0);
+  EXPECT_EQ(imported.added, 300);
+  EXPECT_EQ(imported.movie->IndexedTrack(1)->Duration(), 900);
+  Imported empty = Import(Amr({}), 0, 0, 0, 600);
+  ASSERT_EQ(empty.result, 0);
+  EXPECT_EQ(empty.added, 0);  // not a negative stretch
 }
 
 TEST(AmrImport, DataWindowPlacesTheMagicAndLimitsTheData) {
@@ -193,9 +214,9 @@ TEST(AmrSoundDescription, HoldsFixedFieldsNativeAndExtensionsBigEndian) {
   EXPECT_EQ(native32(44), 320u);
   EXPECT_EQ(native32(48), 2u);
   const uint8_t extensions[] = {
-      0, 0, 0, 55, 'w', 'a', 'v', 'e', 0, 0, 0, 12, 'f', 'r', 'm', 'a', 's', 'a', 'm', 'r',
-      0, 0, 0, 10, 'e', 'n', 'd', 'a', 0, 0, 0, 0, 0, 17, 's', 'a', 'm', 'r', 'k', 'r', 'v', 'o',
-      1, 0xFF, 0x81, 0, 10, 0, 0, 0, 8, 0, 0, 0, 0};
+      0,   0,   0,   55,  'w', 'a',  'v',  'e', 0,   0, 0, 12, 'f', 'r', 'm', 'a', 's', 'a', 'm',
+      'r', 0,   0,   0,   10,  'e',  'n',  'd', 'a', 0, 0, 0,  0,   0,   17,  's', 'a', 'm', 'r',
+      'k', 'r', 'v', 'o', 1,   0xFF, 0x81, 0,   10,  0, 0, 0,  8,   0,   0,   0,   0};
   static_assert(sizeof extensions == 55);
   EXPECT_EQ(std::memcmp(d + 52, extensions, 55), 0);
   lv::HostReleaseHandle(h);
