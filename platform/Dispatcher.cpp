@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <type_traits>
 
+#include "host/HostErrors.h"
 #include "platform/PlatformApi.h"
 #include "platform/PlatformOps.h"
 #include "platform/components/ComponentManager.h"
@@ -60,7 +61,7 @@ LVP_API lv::ComponentResult _CallComponent(lv::ComponentInstance ci,
 LVP_API lv::ComponentResult _CallComponentFunctionWithStorage(void* storage,
                                                               lv::ComponentParameters* params,
                                                               lv::ComponentThunk handler) {
-  return handler ? handler(storage, params) : lvp::kBadSelectorResult;
+  return handler ? handler(storage, params) : lv::kBadSelector;
 }
 
 LVP_API extern const lv::HostVersionRecord theLumivistaFileVersion;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "host/HostErrors.h"
 #include "platform/components/Manifest.h"
 #include "platform/components/Registry.h"
 #include "platform/data/DataHandlers.h"
@@ -113,7 +114,7 @@ std::string DefaultManifestPath() {
 }
 
 lv::ComponentResult CallComponent(lv::ComponentInstance ci, lv::ComponentParameters* params) {
-  if (!ci || !params || !ci->component || !ci->component->entry) return kBadSelectorResult;
+  if (!ci || !params || !ci->component || !ci->component->entry) return lv::kBadSelector;
   return ci->component->entry(params, ci->storage);
 }
 

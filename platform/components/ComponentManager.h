@@ -12,8 +12,6 @@
 
 namespace lvp {
 
-constexpr lv::ComponentResult kBadSelectorResult = lv::ComponentResult(0x80008002u);
-
 // A component that the host implements itself, such as a data handler.
 class InternalComponent {
  public:

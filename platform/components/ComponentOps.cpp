@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/ComponentCall.h"
+#include "host/HostErrors.h"
 #include "platform/PlatformOps.h"
 #include "platform/components/ComponentManager.h"
 #include "platform/components/Manifest.h"
@@ -14,11 +15,6 @@
 namespace lvp {
 namespace {
 
-constexpr lv::OSErr kParamErr = -50;
-constexpr lv::OSErr kMemFullErr = -108;
-constexpr lv::OSErr kBadComponentInstance = -2072;
-constexpr lv::OSErr kResNotFound = -192;
-constexpr lv::OSErr kCantOpenHandler = -2042;
 constexpr int16_t kOpenSelect = -1;
 constexpr int16_t kCloseSelect = -2;
 constexpr int16_t kImportFromDataRefSelect = 16;
@@ -55,19 +51,19 @@ lv::OSErr RegisterManifest(const std::string& manifestPath, std::string* message
   Manifest manifest;
   if (!ReadManifest(manifestPath, manifest, why)) {
     if (message) *message = why;
-    return kParamErr;
+    return lv::kParamErr;
   }
   Registry& registry = Registry::Instance();
   void* library = registry.LoadLibrary(manifest.library, &why);
   if (!library) {
     if (message) *message = manifest.library + ": the plug-in library cannot be loaded: " + why;
-    return kCantOpenHandler;
+    return lv::kCantOpenHandler;
   }
   for (const ManifestComponent& c : manifest.components) {
     auto entry = reinterpret_cast<lv::ComponentDispatchEntry>(dlsym(library, c.entry.c_str()));
     if (!entry) {
       if (message) *message = manifest.library + " has no entry " + c.entry;
-      return kCantOpenHandler;
+      return lv::kCantOpenHandler;
     }
     RegisterPluginComponent(c.name, c.description, entry, c.version, c.mimeResource)->libraryPath =
         manifest.library;
@@ -98,20 +94,20 @@ using lvp::Registry;
 
 lv::ComponentResult lvp::HostCallComponent(lv::ComponentInstance ci,
                                            lv::ComponentParameters* params) {
-  if (!Registry::Instance().IsInstance(ci)) return kBadComponentInstance;
+  if (!Registry::Instance().IsInstance(ci)) return lv::kBadComponentInstance;
   return CallComponent(ci, params);
 }
 
 lv::OSErr lvp::HostOpenComponent(lv::Component component, lv::ComponentInstance* instance) {
-  if (!instance) return kParamErr;
+  if (!instance) return lv::kParamErr;
   *instance = nullptr;
   Registry& registry = Registry::Instance();
-  if (!registry.Contains(component)) return kParamErr;
+  if (!registry.Contains(component)) return lv::kParamErr;
   auto ci = std::make_unique<lv::ComponentInstanceRecord>();
   ci->component = component;
   if (component->makeInternal) {
     ci->internal = component->makeInternal();
-    if (!ci->internal) return kMemFullErr;
+    if (!ci->internal) return lv::kMemFullErr;
     registry.AddInstance(ci.get());
     *instance = ci.release();
     return 0;
@@ -151,7 +147,7 @@ lv::Component lvp::HostGetInstanceComponent(lv::ComponentInstance ci) {
 
 lv::OSErr lvp::HostGetComponentDescription(lv::Component component,
                                            lv::ComponentDescription* description) {
-  if (!description || !Registry::Instance().Contains(component)) return kParamErr;
+  if (!description || !Registry::Instance().Contains(component)) return lv::kParamErr;
   *description = component->description;
   return 0;
 }
@@ -159,19 +155,19 @@ lv::OSErr lvp::HostGetComponentDescription(lv::Component component,
 lv::OSErr lvp::HostLoadComponentResource(lv::ComponentInstance ci, lv::FourCC resourceType,
                                          int16_t resourceID, lv::Handle* resource) {
   using namespace lv::fourcc_literals;
-  if (!resource) return kParamErr;
+  if (!resource) return lv::kParamErr;
   *resource = nullptr;
-  if (!Registry::Instance().IsInstance(ci)) return kBadComponentInstance;
+  if (!Registry::Instance().IsInstance(ci)) return lv::kBadComponentInstance;
   const std::vector<MimeEntry>* entries = Registry::Instance().Mime(resourceID);
-  if (resourceType != "mime"_4cc || !entries) return kResNotFound;
+  if (resourceType != "mime"_4cc || !entries) return lv::kResNotFound;
   std::string text = MimeResourceText(*entries);
   *resource = NewHandleFromBytes(text.data(), int32_t(text.size()));
-  return *resource ? 0 : kMemFullErr;
+  return *resource ? 0 : lv::kMemFullErr;
 }
 
 lv::OSErr lvp::HostCloseComponent(lv::ComponentInstance ci) {
   Registry& registry = Registry::Instance();
-  if (!registry.RemoveInstance(ci)) return kBadComponentInstance;
+  if (!registry.RemoveInstance(ci)) return lv::kBadComponentInstance;
   std::unique_ptr<lv::ComponentInstanceRecord> owner(ci);
   if (ci->internal) return 0;
   lv::ComponentParameters close = lv::MakeParameters(kCloseSelect, ci);

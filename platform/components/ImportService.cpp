@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "host/ComponentCall.h"
+#include "host/HostErrors.h"
 #include "platform/PlatformOps.h"
 #include "platform/components/ComponentManager.h"
 #include "platform/movie/Movie.h"
@@ -23,7 +24,6 @@ constexpr int16_t kIdleSelect = 23;
 constexpr int16_t kValidateDataRefSelect = 24;
 constexpr int32_t kImportIncomplete = 0x20;
 constexpr int32_t kImportComplete = 0x40;
-constexpr lv::OSErr kNoImporter = -2003;
 
 // An open instance of a component, closed when it goes.
 class Instance {
@@ -93,7 +93,7 @@ lv::Component ByContent(const std::string& path, lv::OSErr& error) {
     }
   }
   HostReleaseHandle(alias);
-  if (!found) error = kNoImporter;
+  if (!found) error = lv::kBadComponentType;  // no importer for the data
   return found;
 }
 
@@ -119,7 +119,7 @@ lv::Component ChooseImporter(const std::string& path, std::optional<lv::FourCC> 
   if (subtype) {
     lv::ComponentDescription want{kMovieImportType, *subtype, 0, 0, 0};
     chosen = HostFindComponent(nullptr, &want);
-    if (!chosen) why = kNoImporter;
+    if (!chosen) why = lv::kBadComponentType;  // no importer of that subtype
   } else {
     chosen = ByExtension(path);
     if (!chosen) chosen = ByContent(path, why);

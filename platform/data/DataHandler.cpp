@@ -25,7 +25,7 @@ lv::OSErr DataHandler::SetDataRef(lv::Handle dataRef) {
 }
 
 lv::OSErr DataHandler::OpenForRead() {
-  if (!bound_) return kDataNoDataRef;
+  if (!bound_) return lv::kDataNoDataRef;
   if (open_) return 0;
   lv::OSErr error = Open();
   open_ = error == 0;
@@ -34,29 +34,29 @@ lv::OSErr DataHandler::OpenForRead() {
 
 lv::OSErr DataHandler::Size(int64_t* size) {
   *size = 0;
-  if (!open_) return kDataNotOpenForRead;
+  if (!open_) return lv::kCantOpenHandler;  // not open for reading
   return CurrentSize(size);
 }
 
 lv::OSErr DataHandler::Read(void* buffer, int64_t offset, int64_t size) {
-  if (!open_) return kDataNotOpenForRead;
+  if (!open_) return lv::kCantOpenHandler;  // not open for reading
   if (!buffer || !ValidRange(offset, size)) return lv::kParamErr;
   int64_t total = 0;
   if (lv::OSErr error = CurrentSize(&total)) return error;
-  if (offset > total || size > total - offset) return kEndOfDataErr;
+  if (offset > total || size > total - offset) return lv::kEofErr;
   if (size == 0) return 0;
   return ReadRange(buffer, offset, size_t(size));
 }
 
 lv::OSErr DataHandler::Schedule(void* buffer, int64_t offset, int64_t size) {
   if (buffer) return Read(buffer, offset, size);
-  if (!open_) return kDataNotOpenForRead;
+  if (!open_) return lv::kCantOpenHandler;  // not open for reading
   return ValidRange(offset, size) ? 0 : lv::kParamErr;
 }
 
 lv::OSErr DataHandler::FileName(std::string* name) const {
   name->clear();
-  if (!bound_) return kDataNoDataRef;
+  if (!bound_) return lv::kDataNoDataRef;
   *name = Name();
   return 0;
 }

@@ -11,11 +11,6 @@
 
 namespace lvp {
 
-inline constexpr lv::OSErr kEndOfDataErr = -39;          // a read past the bytes there are
-inline constexpr lv::OSErr kDataNotOpenForRead = -2042;  // read before opening for reading
-inline constexpr lv::OSErr kDataNoDataRef = -2047;       // opened before a reference was set
-inline constexpr lv::OSErr kSizeNeeds64Bits = -1310;     // a 32-bit answer would be wrong
-
 struct TimeHints {
   int32_t flags = 0;
   int32_t bandwidthPriority = 0;

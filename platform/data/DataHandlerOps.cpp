@@ -12,9 +12,6 @@
 namespace lvp {
 namespace {
 
-constexpr lv::OSErr kNilHandleErr = -109;
-constexpr lv::OSErr kNotADataHandler = -2072;
-
 // The handler behind an instance, or null when the instance is none of the host's data
 // handlers (or no instance at all).
 DataHandler* HandlerOf(lv::DataHandler dh) {
@@ -24,7 +21,7 @@ DataHandler* HandlerOf(lv::DataHandler dh) {
 template <class Op>
 lv::OSErr WithHandler(lv::DataHandler dh, Op op) {
   DataHandler* handler = HandlerOf(dh);
-  return handler ? op(*handler) : kNotADataHandler;
+  return handler ? op(*handler) : lv::kBadComponentInstance;  // not a data handler
 }
 
 template <class T>
@@ -34,7 +31,7 @@ lv::OSErr SizeAs(lv::DataHandler dh, T* size) {
   return WithHandler(dh, [&](DataHandler& h) -> lv::OSErr {
     int64_t now = 0;
     if (lv::OSErr error = h.Size(&now)) return error;
-    if (now > std::numeric_limits<T>::max()) return kSizeNeeds64Bits;
+    if (now > std::numeric_limits<T>::max()) return lv::kOffsetTooLargeErr;  // needs 64 bits
     *size = T(now);
     return 0;
   });
@@ -103,7 +100,7 @@ lv::ComponentResult lvp::HostDataGetFileName(lv::DataHandler dh, char* name, int
 
 lv::ComponentResult lvp::HostDataGetData(lv::DataHandler dh, lv::Handle handle,
                                          int32_t handleOffset, int32_t fileOffset, int32_t size) {
-  if (!handle) return kNilHandleErr;
+  if (!handle) return lv::kNilHandleErr;
   if (handleOffset < 0 || size < 0 || int64_t(handleOffset) + size > HandleSize(handle))
     return lv::kParamErr;
   return WithHandler(

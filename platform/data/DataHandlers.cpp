@@ -16,7 +16,6 @@ using namespace lv::fourcc_literals;
 constexpr lv::FourCC kDataHandlerType = "dhlr"_4cc;
 constexpr lv::FourCC kManufacturer = "krvo"_4cc;
 constexpr int32_t kCanRead = 1;  // the only capability; writing new media data is not offered
-constexpr lv::OSErr kNoHandlerForType = lv::kBadComponentType;
 
 template <class T>
 std::unique_ptr<InternalComponent> Make() {
@@ -45,12 +44,12 @@ lv::OSErr OpenFor(lv::Handle dataRef, lv::FourCC dataRefType, int32_t flags,
   *handler = nullptr;
   if (!dataRef || (flags & ~kCanRead)) return lv::kParamErr;
   lv::Component component = HostDataRefCanDo(dataRef, dataRefType, kCanRead);
-  if (!component) return kNoHandlerForType;
+  if (!component) return lv::kBadComponentType;  // no handler for the type
   lv::ComponentInstance opened = nullptr;
   if (lv::OSErr error = HostOpenComponent(component, &opened)) return error;
   UniqueInstance instance(opened);
   DataHandler* data = InternalOf<DataHandler>(opened);
-  if (!data) return kNoHandlerForType;
+  if (!data) return lv::kBadComponentType;
   if (lv::OSErr error = data->SetDataRef(dataRef)) return error;
   if (flags & kCanRead) {
     if (lv::OSErr error = data->OpenForRead()) return error;

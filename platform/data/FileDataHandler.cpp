@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "host/HostErrors.h"
 #include "platform/data/FileErrors.h"
 
 namespace lvp {
@@ -15,7 +16,7 @@ lv::OSErr FileDataHandler::Bind(lv::ByteCursor dataRef) {
   path_.clear();
   uint8_t c = 0;
   while (dataRef.Read8(c) && c != 0) path_.push_back(char(c));
-  return path_.empty() ? lv::OSErr(-50) : lv::OSErr(0);
+  return path_.empty() ? lv::kParamErr : lv::kNoErr;
 }
 
 lv::OSErr FileDataHandler::Open() {
@@ -23,7 +24,7 @@ lv::OSErr FileDataHandler::Open() {
   if (!fd.Valid()) return OSErrFromErrno(errno);
   struct stat st {};
   if (::fstat(fd.Get(), &st) != 0) return OSErrFromErrno(errno);
-  if (!S_ISREG(st.st_mode)) return kNotAFileErr;
+  if (!S_ISREG(st.st_mode)) return lv::kNotAFileErr;
   fd_ = std::move(fd);
   return 0;
 }
@@ -42,7 +43,7 @@ lv::OSErr FileDataHandler::ReadRange(void* buffer, int64_t offset, size_t size) 
     ssize_t n = ::pread(fd_.Get(), out, size, off_t(offset));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return OSErrFromErrno(errno);
-    if (n == 0) return kEndOfDataErr;  // the file was cut short since its size was taken
+    if (n == 0) return lv::kEofErr;  // the file was cut short since its size was taken
     out += n;
     offset += n;
     size -= size_t(n);

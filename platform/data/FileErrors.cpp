@@ -2,12 +2,10 @@
 
 #include <cerrno>
 
+#include "host/HostErrors.h"
+
 namespace lvp {
 namespace {
-
-constexpr lv::OSErr kBadNameErr = -37;
-constexpr lv::OSErr kTooManyFilesErr = -42;
-constexpr lv::OSErr kPermissionErr = -54;
 
 struct ErrnoRow {
   int error;
@@ -15,9 +13,9 @@ struct ErrnoRow {
 };
 
 constexpr ErrnoRow kRows[] = {
-    {ENOENT, kFileNotFoundErr}, {ENOTDIR, kFileNotFoundErr}, {ELOOP, kFileNotFoundErr},
-    {EACCES, kPermissionErr},   {EPERM, kPermissionErr},     {ENAMETOOLONG, kBadNameErr},
-    {EISDIR, kNotAFileErr},     {EMFILE, kTooManyFilesErr},  {ENFILE, kTooManyFilesErr},
+    {ENOENT, lv::kFnfErr},        {ENOTDIR, lv::kFnfErr},         {ELOOP, lv::kFnfErr},
+    {EACCES, lv::kPermissionErr}, {EPERM, lv::kPermissionErr},    {ENAMETOOLONG, lv::kBadNameErr},
+    {EISDIR, lv::kNotAFileErr},   {EMFILE, lv::kTooManyFilesErr}, {ENFILE, lv::kTooManyFilesErr},
     {ENOMEM, lv::kMemFullErr},
 };
 
@@ -26,7 +24,7 @@ constexpr ErrnoRow kRows[] = {
 lv::OSErr OSErrFromErrno(int error) {
   for (const ErrnoRow& row : kRows)
     if (row.error == error) return row.code;
-  return kIoErr;
+  return lv::kIoErr;
 }
 
 }  // namespace lvp

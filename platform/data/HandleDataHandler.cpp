@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "host/HostErrors.h"
 #include "platform/memory/Handles.h"
 
 namespace lvp {
@@ -9,7 +10,7 @@ namespace lvp {
 lv::OSErr HandleDataHandler::Bind(lv::ByteCursor dataRef) {
   data_ = nullptr;
   lv::Handle data = nullptr;
-  if (!dataRef.ReadBytes(&data, sizeof data) || !data) return -50;
+  if (!dataRef.ReadBytes(&data, sizeof data) || !data) return lv::kParamErr;
   data_ = data;
   return 0;
 }

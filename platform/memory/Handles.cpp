@@ -5,14 +5,11 @@
 #include <cstring>
 #include <new>
 
+#include "host/HostErrors.h"
 #include "platform/PlatformOps.h"
 
 namespace lvp {
 namespace {
-
-constexpr lv::OSErr kMemFullErr = -108;
-constexpr lv::OSErr kParamErr = -50;
-constexpr lv::OSErr kNilHandleErr = -109;
 
 // The record behind a handle: the handle is the address of `data`.
 struct HandleRecord {
@@ -38,7 +35,7 @@ HandleRecord* RecordOf(lv::Handle h) {
 
 lv::Handle NewHandle(int32_t size, bool zeroed) {
   if (size < 0) {
-    tLastAllocError = kParamErr;
+    tLastAllocError = lv::kParamErr;
     return nullptr;
   }
   auto* record = new (std::nothrow) HandleRecord{};
@@ -47,7 +44,7 @@ lv::Handle NewHandle(int32_t size, bool zeroed) {
   if (!record || !data) {
     delete record;
     std::free(data);
-    tLastAllocError = kMemFullErr;
+    tLastAllocError = lv::kMemFullErr;
     return nullptr;
   }
   record->data = data;
@@ -91,8 +88,8 @@ lv::Handle lvp::HostMakeZeroedHandle(int32_t size) {
 }
 
 lv::OSErr lvp::HostResizeHandle(lv::Handle h, int32_t size) {
-  if (!h) return tLastAllocError = kNilHandleErr;
-  if (size < 0) return tLastAllocError = kParamErr;
+  if (!h) return tLastAllocError = lv::kNilHandleErr;
+  if (size < 0) return tLastAllocError = lv::kParamErr;
   HandleRecord* record = RecordOf(h);
   bool grows = size > record->size;
   bool fits = size <= record->capacity;
@@ -101,10 +98,10 @@ lv::OSErr lvp::HostResizeHandle(lv::Handle h, int32_t size) {
     return tLastAllocError = 0;
   }
   // A pinned handle never moves.
-  if (record->pinCount > 0) return tLastAllocError = kMemFullErr;
+  if (record->pinCount > 0) return tLastAllocError = lv::kMemFullErr;
   int32_t capacity = gMoveOnGrow ? size : std::max(size, record->capacity + record->capacity / 2);
   char* data = static_cast<char*>(std::malloc(size_t(capacity)));
-  if (!data) return tLastAllocError = kMemFullErr;
+  if (!data) return tLastAllocError = lv::kMemFullErr;
   std::memcpy(data, record->data, size_t(record->size));
   std::free(record->data);
   record->data = data;
@@ -115,7 +112,7 @@ lv::OSErr lvp::HostResizeHandle(lv::Handle h, int32_t size) {
 
 int32_t lvp::HostHandleLength(lv::Handle h) {
   if (!h) {
-    tLastAllocError = kNilHandleErr;
+    tLastAllocError = lv::kNilHandleErr;
     return 0;
   }
   return RecordOf(h)->size;
@@ -142,11 +139,11 @@ void lvp::HostUnpinHandle(lv::Handle h) {
 
 lv::Ptr lvp::HostMakeZeroedBlock(int32_t size) {
   if (size < 0) {
-    tLastAllocError = kParamErr;
+    tLastAllocError = lv::kParamErr;
     return nullptr;
   }
   auto* p = static_cast<lv::Ptr>(std::calloc(size_t(std::max(size, 1)), 1));
-  tLastAllocError = p ? 0 : kMemFullErr;
+  tLastAllocError = p ? 0 : lv::kMemFullErr;
   return p;
 }
 
@@ -158,11 +155,11 @@ lv::Ptr lvp::HostNewClearedBlockWithFlags(int32_t size, uint32_t, lv::OSErr* err
 
 lv::Ptr lvp::HostAllocRawBlock(int32_t size) {
   if (size < 0) {
-    tLastAllocError = kParamErr;
+    tLastAllocError = lv::kParamErr;
     return nullptr;
   }
   auto* p = static_cast<lv::Ptr>(std::malloc(size_t(std::max(size, 1))));
-  tLastAllocError = p ? 0 : kMemFullErr;
+  tLastAllocError = p ? 0 : lv::kMemFullErr;
   return p;
 }
 

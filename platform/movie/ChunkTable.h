@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/PlatformApi.h"
+#include "platform/movie/RunTable.h"
 
 namespace lvp {
 
@@ -32,10 +33,8 @@ class LVP_API ChunkTable {
   size_t MemoryBytes() const { return chunks_.capacity() * sizeof(Chunk); }
 
   // The chunk that holds sample `index` (< Count()).
-  size_t ChunkOf(uint32_t index) const;
-  uint32_t ChunkEnd(size_t chunk) const {
-    return chunk + 1 < chunks_.size() ? chunks_[chunk + 1].first : count_;
-  }
+  size_t ChunkOf(uint32_t index) const { return RowHolding(chunks_, index); }
+  uint32_t ChunkEnd(size_t chunk) const { return RowEnd(chunks_, chunk, count_); }
   // The offset of sample `index`, given the sizes of all samples before it.
   uint64_t OffsetOf(uint32_t index, uint64_t bytesBeforeIndex) const {
     const Chunk& chunk = chunks_[ChunkOf(index)];

@@ -19,6 +19,20 @@ void ReserveRows(std::vector<Row>& rows, size_t extra) {
   if (rows.capacity() < need) rows.reserve(std::max(need, rows.capacity() * 2));
 }
 
+// Rows in order, each holding the samples from its `first` up to the next row's `first` (the last
+// up to the table's count). RowHolding answers the row of sample `index`, which is below the
+// count; RowEnd the index just after a row's last sample.
+template <class Row>
+size_t RowHolding(const std::vector<Row>& rows, uint32_t index) {
+  auto after = std::upper_bound(rows.begin(), rows.end(), index,
+                                [](uint32_t i, const Row& row) { return i < row.first; });
+  return size_t(after - rows.begin()) - 1;
+}
+template <class Row>
+uint32_t RowEnd(const std::vector<Row>& rows, size_t row, uint32_t count) {
+  return row + 1 < rows.size() ? rows[row + 1].first : count;
+}
+
 template <class T>
 class RunTable {
  public:
@@ -41,14 +55,8 @@ class RunTable {
   size_t MemoryBytes() const { return runs_.capacity() * sizeof(Run); }
 
   // The run that holds sample `index` (< Count()).
-  size_t RunOf(uint32_t index) const {
-    auto after = std::upper_bound(runs_.begin(), runs_.end(), index,
-                                  [](uint32_t i, const Run& run) { return i < run.first; });
-    return size_t(after - runs_.begin()) - 1;
-  }
-  uint32_t RunEnd(size_t run) const {
-    return run + 1 < runs_.size() ? runs_[run + 1].first : count_;
-  }
+  size_t RunOf(uint32_t index) const { return RowHolding(runs_, index); }
+  uint32_t RunEnd(size_t run) const { return RowEnd(runs_, run, count_); }
   T At(uint32_t index) const { return runs_[RunOf(index)].value; }
 
   // Walks the samples from one index on, a step per sample, without searching again.

@@ -39,7 +39,7 @@ lv::OSErr InsertChildAtom(lv::AtomContainer container, lv::Atom parent, lv::Four
   if (atom) *atom = 0;
   if (!container || !IsParent(container, parent)) return lv::kParamErr;
   if (FindChild(container, parent, type, [&](const AtomRecord& a) { return a.id == id; }))
-    return kDuplicateAtomErr;
+    return lv::kDuplicateAtomErr;  // that type and ID under that parent
   try {
     container->atoms.push_back({parent, type, id, {data.begin(), data.end()}});
   } catch (const std::bad_alloc&) {

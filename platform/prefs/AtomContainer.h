@@ -21,8 +21,6 @@ struct lv::AtomContainerRecord {
 
 namespace lvp {
 
-inline constexpr lv::OSErr kDuplicateAtomErr = -2105;  // that type and ID under that parent
-
 // The host's own ways in, for the parts of the host that build or read containers.
 lv::OSErr InsertChildAtom(lv::AtomContainer container, lv::Atom parent, lv::FourCC type,
                           lv::AtomID id, std::span<const uint8_t> data, lv::Atom* atom);

@@ -12,8 +12,6 @@ namespace {
 
 using namespace lv::fourcc_literals;
 
-constexpr lv::OSErr kPreferenceNotFound = lv::kFnfErr;
-
 }  // namespace
 }  // namespace lvp
 
@@ -24,7 +22,7 @@ lv::OSErr lvp::HostGetUserPreference(lv::FourCC, const char* name, int32_t,
   *value = nullptr;
   if (!name || !*name) return lv::kParamErr;
   std::optional<std::string> text = FindPreference(name);
-  if (!text) return kPreferenceNotFound;
+  if (!text) return lv::kFnfErr;  // no such preference
   lv::AtomContainer container = nullptr;
   if (lv::OSErr error = HostNewAtomContainer(&container)) return error;
   auto* bytes = reinterpret_cast<const uint8_t*>(text->data());

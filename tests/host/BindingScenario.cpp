@@ -1,7 +1,6 @@
 #include "tests/host/BindingScenario.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -62,16 +61,6 @@ void* ModuleReference::Data(const char* name) const {
 
 ModuleReference::~ModuleReference() {
   if (module_) dlclose(module_);
-}
-
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "lvbinding-XXXXXX").string();
-  if (::mkdtemp(pattern.data())) path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
 }
 
 }  // namespace lv::bindingtest

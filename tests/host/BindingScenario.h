@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "tests/support/TempDir.h"
+
 namespace lv::bindingtest {
 
 // Checks inside a scenario's process; each failure is told on stderr, which the test shows.
@@ -64,19 +66,6 @@ class ModuleReference {
   void* module_;
 };
 
-// A fresh folder, removed with what it holds.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string File(const char* name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+using lvtest::TempDir;
 
 }  // namespace lv::bindingtest

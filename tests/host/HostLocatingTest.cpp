@@ -82,7 +82,7 @@ TEST_P(OwnFolderDeathTest, ComesAfterLVSysDir) {
   ProbeCase c = GetParam();
   EXPECT_SCENARIO([c](Checks& check) {
     TempDir temp;
-    std::string dir = temp.path();
+    std::string dir = temp.Path();
     switch (c.sysDir) {
       case SysDir::kUnset:
         break;

@@ -77,7 +77,7 @@ TEST_F(NoHostDeathTest, EveryOperationAnswersItsFallback) {
 TEST_F(NoHostDeathTest, EachCallTriesTheBindingAgain) {
   EXPECT_SCENARIO([](Checks& check) {
     TempDir sysDir;
-    UseHostDir(sysDir.path().c_str());
+    UseHostDir(sysDir.Path().c_str());
     SCENARIO_CHECK(check, HostMakeHandle(12) == nullptr);
     const void* before = HostLookupDataSymbol(fakehost::kAllocatorSymbol);
     SCENARIO_CHECK(check, *static_cast<const BaseAllocator*>(before) == nullptr);

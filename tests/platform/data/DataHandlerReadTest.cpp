@@ -6,15 +6,13 @@
 #include <cstring>
 #include <limits>
 
+#include "host/HostErrors.h"
 #include "tests/platform/data/DataTestHelpers.h"
 
 namespace lvtest {
 namespace {
 
 constexpr size_t kDataSize = 1000;
-constexpr lv::ComponentResult kEndOfData = -39;
-constexpr lv::ComponentResult kParamErr = -50;
-constexpr lv::ComponentResult kNotOpenForRead = -2042;
 constexpr uint8_t kUntouched = 0xAA;
 
 enum class Kind { kFile, kHandle };
@@ -65,11 +63,11 @@ constexpr ReadCase kReads[] = {
     {"end", kDataSize - 16, 16, 0},
     {"everything", 0, kDataSize, 0},
     {"nothing at the end", kDataSize, 0, 0},
-    {"runs past the end", kDataSize - 10, 16, kEndOfData},
-    {"starts past the end", kDataSize + 1, 1, kEndOfData},
-    {"beyond 4 GiB", (int64_t(1) << 32) + 10, 4, kEndOfData},
-    {"negative offset", -1, 4, kParamErr},
-    {"size of 2 GiB", 0, 0x80000000u, kParamErr},
+    {"runs past the end", kDataSize - 10, 16, lv::kEofErr},
+    {"starts past the end", kDataSize + 1, 1, lv::kEofErr},
+    {"beyond 4 GiB", (int64_t(1) << 32) + 10, 4, lv::kEofErr},
+    {"negative offset", -1, 4, lv::kParamErr},
+    {"size of 2 GiB", 0, 0x80000000u, lv::kParamErr},
 };
 
 TEST_P(DataReadTest, ReadsExactlyTheRangeOrNothing) {
@@ -94,10 +92,10 @@ TEST_P(DataReadTest, ReadsExactlyTheRangeOrNothing) {
 
 TEST_P(DataReadTest, NullBufferIsRefused) {
   int64_t offset = 0;
-  EXPECT_EQ(lvp::HostDataRead(dh_, nullptr, 0, 4), kParamErr);
-  EXPECT_EQ(lvp::HostDataRead64(dh_, nullptr, &offset, 4), kParamErr);
+  EXPECT_EQ(lvp::HostDataRead(dh_, nullptr, 0, 4), lv::kParamErr);
+  EXPECT_EQ(lvp::HostDataRead64(dh_, nullptr, &offset, 4), lv::kParamErr);
   uint8_t buffer[4];
-  EXPECT_EQ(lvp::HostDataRead64(dh_, buffer, nullptr, 4), kParamErr);
+  EXPECT_EQ(lvp::HostDataRead64(dh_, buffer, nullptr, 4), lv::kParamErr);
 }
 
 TEST_P(DataReadTest, EverySizeIsTheDataSize) {
@@ -111,7 +109,7 @@ TEST_P(DataReadTest, EverySizeIsTheDataSize) {
   EXPECT_EQ(available32, int32_t(kDataSize));
   EXPECT_EQ(size64, int64_t(kDataSize));
   EXPECT_EQ(available64, int64_t(kDataSize));
-  EXPECT_EQ(lvp::HostDataGetFileSize(dh_, nullptr), kParamErr);
+  EXPECT_EQ(lvp::HostDataGetFileSize(dh_, nullptr), lv::kParamErr);
 }
 
 TEST_P(DataReadTest, GetDataFillsOnlyTheGivenPartOfTheHandle) {
@@ -126,11 +124,11 @@ TEST_P(DataReadTest, GetDataFillsOnlyTheGivenPartOfTheHandle) {
     int32_t handleOffset, fileOffset, size;
     lv::ComponentResult expected;
   } const refused[] = {
-      {"past the handle", 12, 0, 10, kParamErr},
-      {"negative handle offset", -1, 0, 4, kParamErr},
-      {"negative file offset", 0, -4, 4, kParamErr},
-      {"negative size", 0, 0, -1, kParamErr},
-      {"past the data", 0, int32_t(kDataSize) - 4, 8, kEndOfData},
+      {"past the handle", 12, 0, 10, lv::kParamErr},
+      {"negative handle offset", -1, 0, 4, lv::kParamErr},
+      {"negative file offset", 0, -4, 4, lv::kParamErr},
+      {"negative size", 0, 0, -1, lv::kParamErr},
+      {"past the data", 0, int32_t(kDataSize) - 4, 8, lv::kEofErr},
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(c.name);
@@ -138,7 +136,7 @@ TEST_P(DataReadTest, GetDataFillsOnlyTheGivenPartOfTheHandle) {
               c.expected);
     EXPECT_EQ(0, std::memcmp(*target, expected.data(), 20));
   }
-  EXPECT_EQ(lvp::HostDataGetData(dh_, nullptr, 0, 0, 4), -109);
+  EXPECT_EQ(lvp::HostDataGetData(dh_, nullptr, 0, 0, 4), lv::kNilHandleErr);
 }
 
 TEST_P(DataReadTest, ScheduledReadsCompleteAtOnce) {
@@ -148,14 +146,14 @@ TEST_P(DataReadTest, ScheduledReadsCompleteAtOnce) {
   EXPECT_EQ(0, std::memcmp(buffer, bytes_.data() + 200, 8));
   ASSERT_EQ(lvp::HostDataScheduleRange(dh_, buffer, 300, 8, 0), 0);
   EXPECT_EQ(0, std::memcmp(buffer, bytes_.data() + 300, 8));
-  EXPECT_EQ(lvp::HostDataScheduleRange(dh_, buffer, int32_t(kDataSize) - 4, 8, 0), kEndOfData);
+  EXPECT_EQ(lvp::HostDataScheduleRange(dh_, buffer, int32_t(kDataSize) - 4, 8, 0), lv::kEofErr);
 
   // Without a buffer a range is a hint, also one beyond the data.
   int64_t whole = 0;
   EXPECT_EQ(lvp::HostDataScheduleRange64(dh_, nullptr, &whole, 1 << 30, 0xa000), 0);
-  EXPECT_EQ(lvp::HostDataScheduleRange(dh_, nullptr, -1, 8, 0), kParamErr);
-  EXPECT_EQ(lvp::HostDataScheduleRange(dh_, nullptr, 0, -8, 0), kParamErr);
-  EXPECT_EQ(lvp::HostDataScheduleRange64(dh_, nullptr, nullptr, 8, 0), kParamErr);
+  EXPECT_EQ(lvp::HostDataScheduleRange(dh_, nullptr, -1, 8, 0), lv::kParamErr);
+  EXPECT_EQ(lvp::HostDataScheduleRange(dh_, nullptr, 0, -8, 0), lv::kParamErr);
+  EXPECT_EQ(lvp::HostDataScheduleRange64(dh_, nullptr, nullptr, 8, 0), lv::kParamErr);
   EXPECT_EQ(lvp::HostDataTask(dh_), 0);
 }
 
@@ -166,10 +164,10 @@ TEST_P(DataReadTest, NothingIsReadBeforeOpeningForReading) {
   uint8_t buffer[4] = {kUntouched, kUntouched, kUntouched, kUntouched};
   int64_t size = -1;
   char none = 0;
-  EXPECT_EQ(lvp::HostDataRead(dh, buffer, 0, 4), kNotOpenForRead);
-  EXPECT_EQ(lvp::HostDataGetFileSize64(dh, &size), kNotOpenForRead);
+  EXPECT_EQ(lvp::HostDataRead(dh, buffer, 0, 4), lv::kCantOpenHandler);  // not open for reading
+  EXPECT_EQ(lvp::HostDataGetFileSize64(dh, &size), lv::kCantOpenHandler);
   EXPECT_EQ(size, 0);
-  EXPECT_EQ(lvp::HostDataScheduleRange(dh, &none, 0, 1, 0), kNotOpenForRead);
+  EXPECT_EQ(lvp::HostDataScheduleRange(dh, &none, 0, 1, 0), lv::kCantOpenHandler);
   EXPECT_EQ(buffer[0], kUntouched);
 
   ASSERT_EQ(lvp::HostDataOpenForRead(dh), 0);
@@ -235,10 +233,10 @@ TEST(FileDataTest, FileNameIsTheLastPathComponent) {
   ASSERT_EQ(lvp::HostDataGetFileName(dh.get(), name, sizeof name), 0);
   EXPECT_STREQ(name, "speech sample.amr");
   // 17 characters and the terminator do not fit in 17 bytes.
-  EXPECT_EQ(lvp::HostDataGetFileName(dh.get(), name, 17), kParamErr);
+  EXPECT_EQ(lvp::HostDataGetFileName(dh.get(), name, 17), lv::kParamErr);
   EXPECT_STREQ(name, "");
   EXPECT_EQ(lvp::HostDataGetFileName(dh.get(), name, 18), 0);
-  EXPECT_EQ(lvp::HostDataGetFileName(dh.get(), nullptr, 18), kParamErr);
+  EXPECT_EQ(lvp::HostDataGetFileName(dh.get(), nullptr, 18), lv::kParamErr);
 }
 
 TEST(FileDataTest, AvailableSizeFollowsAFileBeingWritten) {
@@ -251,7 +249,7 @@ TEST(FileDataTest, AvailableSizeFollowsAFileBeingWritten) {
   ASSERT_EQ(lvp::HostDataGetAvailableSize64(dh.get(), &available), 0);
   EXPECT_EQ(available, 100);
   uint8_t buffer[50];
-  EXPECT_EQ(lvp::HostDataRead(dh.get(), buffer, 120, 50), kEndOfData);
+  EXPECT_EQ(lvp::HostDataRead(dh.get(), buffer, 120, 50), lv::kEofErr);
 
   std::ofstream(path, std::ios::binary | std::ios::app)
       .write(reinterpret_cast<const char*>(bytes.data() + 100), 200);
@@ -268,7 +266,7 @@ TEST(FileDataTest, AFileCutShortAfterOpeningReadsNoStaleRange) {
   OpenHandler dh = Open(ref.get(), "alis"_4cc);
   ASSERT_EQ(::truncate(path.c_str(), 100), 0);
   uint8_t buffer[50];
-  EXPECT_EQ(lvp::HostDataRead(dh.get(), buffer, 200, 50), kEndOfData);
+  EXPECT_EQ(lvp::HostDataRead(dh.get(), buffer, 200, 50), lv::kEofErr);
   EXPECT_EQ(lvp::HostDataRead(dh.get(), buffer, 50, 50), 0);
 }
 
@@ -288,8 +286,8 @@ TEST(FileDataTest, TheNarrowSizeOfTwoGigabytesOrMoreIsAnError) {
     lv::ComponentResult expected;
   } const cases[] = {
       {(int64_t(1) << 31) - 1, 0},
-      {int64_t(1) << 31, -1310},
-      {(int64_t(1) << 32) + 16, -1310},
+      {int64_t(1) << 31, lv::kOffsetTooLargeErr},
+      {(int64_t(1) << 32) + 16, lv::kOffsetTooLargeErr},
   };
   TempDir dir;
   for (const auto& c : cases) {
@@ -330,7 +328,7 @@ TEST(FileDataTest, ReadsAtOffsetsBeyond4GiB) {
   ASSERT_EQ(lvp::HostDataRead(dh.get(), buffer, uint32_t(kFar), 16), 0);
   EXPECT_EQ(buffer[0], 0);
   int64_t end = kFar + 4096 - 8;
-  EXPECT_EQ(lvp::HostDataRead64(dh.get(), buffer, &end, 16), kEndOfData);
+  EXPECT_EQ(lvp::HostDataRead64(dh.get(), buffer, &end, 16), lv::kEofErr);
 }
 
 }  // namespace

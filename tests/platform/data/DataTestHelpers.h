@@ -1,12 +1,7 @@
 // Temporary files, owned handles and open data handlers for the data handler tests.
 #pragma once
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,15 +9,12 @@
 #include "host/HostTypes.h"
 #include "platform/PlatformOps.h"
 #include "platform/memory/Handles.h"
+#include "tests/support/OwnedHandle.h"
+#include "tests/support/TempDir.h"
 
 namespace lvtest {
 
 using namespace lv::fourcc_literals;
-
-struct HandleDisposer {
-  void operator()(char** h) const { lvp::DisposeHandle(h); }
-};
-using OwnedHandle = std::unique_ptr<char*, HandleDisposer>;
 
 struct InstanceCloser {
   void operator()(lv::ComponentInstanceRecord* ci) const { lvp::HostCloseComponent(ci); }
@@ -35,29 +27,6 @@ inline std::vector<uint8_t> Pattern(size_t size) {
   for (size_t i = 0; i < size; ++i) bytes[i] = uint8_t((i * 7 + i / 251) % 256);
   return bytes;
 }
-
-// A directory of its own, removed with everything in it.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "lv-data-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data()) ? pattern : std::string();
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
-    std::string file = path_ + "/" + name;
-    std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return file;
-  }
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 inline OwnedHandle FileAlias(const std::string& path) {
   lv::FileSpec spec{path.c_str()};

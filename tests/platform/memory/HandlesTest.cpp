@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "host/HostErrors.h"
 #include "platform/PlatformOps.h"
 #include "platform/memory/Handles.h"
 
@@ -34,7 +35,7 @@ TEST_F(Handles, APinnedHandleNeverMoves) {
   EXPECT_EQ(lvp::HostResizeHandle(h, 8), 0);
   EXPECT_EQ(lvp::HostResizeHandle(h, 16), 0);  // within what it had
   EXPECT_EQ(*h, pinned);
-  EXPECT_EQ(lvp::HostResizeHandle(h, 1 << 20), -108);
+  EXPECT_EQ(lvp::HostResizeHandle(h, 1 << 20), lv::kMemFullErr);
   EXPECT_EQ(*h, pinned);
   EXPECT_EQ(lvp::HostHandleLength(h), 16);
   lvp::HostUnpinHandle(h);
@@ -49,12 +50,12 @@ TEST_F(Handles, ZeroedAllocationsAndBadSizes) {
   lvp::HostReleaseHandle(h);
 
   EXPECT_EQ(lvp::HostMakeHandle(-1), nullptr);
-  EXPECT_EQ(lvp::HostLastAllocError(), -50);
+  EXPECT_EQ(lvp::HostLastAllocError(), lv::kParamErr);
   lv::Handle empty = lvp::HostMakeHandle(0);
   ASSERT_NE(empty, nullptr);
   EXPECT_EQ(lvp::HostLastAllocError(), 0);
   EXPECT_EQ(lvp::HostHandleLength(empty), 0);
-  EXPECT_EQ(lvp::HostResizeHandle(empty, -5), -50);
+  EXPECT_EQ(lvp::HostResizeHandle(empty, -5), lv::kParamErr);
   lvp::HostReleaseHandle(empty);
   lvp::HostReleaseHandle(nullptr);  // accepted
 
@@ -65,7 +66,7 @@ TEST_F(Handles, ZeroedAllocationsAndBadSizes) {
   EXPECT_EQ(block[31], 0);
   lvp::HostFreeBlock(block);
   EXPECT_EQ(lvp::HostNewClearedBlockWithFlags(-1, 1, &error), nullptr);
-  EXPECT_EQ(error, -50);
+  EXPECT_EQ(error, lv::kParamErr);
 }
 
 }  // namespace

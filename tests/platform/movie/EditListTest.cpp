@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "host/HostErrors.h"
 #include "platform/movie/EditList.h"
 
 namespace {
@@ -90,11 +91,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(EditList, RejectsNegativeTimesAndDurations) {
   EditList list;
-  EXPECT_EQ(list.Insert(-2, 0, 10, kNormalRate, kSame), -50);
-  EXPECT_EQ(list.Insert(0, -2, 10, kNormalRate, kSame), -50);
-  EXPECT_EQ(list.Insert(0, 0, -10, kNormalRate, kSame), -50);
-  EXPECT_EQ(list.Remove(-1, 10, kSame), -50);
-  EXPECT_EQ(list.Remove(0, -1, kSame), -50);
+  EXPECT_EQ(list.Insert(-2, 0, 10, kNormalRate, kSame), lv::kParamErr);
+  EXPECT_EQ(list.Insert(0, -2, 10, kNormalRate, kSame), lv::kParamErr);
+  EXPECT_EQ(list.Insert(0, 0, -10, kNormalRate, kSame), lv::kParamErr);
+  EXPECT_EQ(list.Remove(-1, 10, kSame), lv::kParamErr);
+  EXPECT_EQ(list.Remove(0, -1, kSame), lv::kParamErr);
   EXPECT_TRUE(list.Segments().empty());
 }
 

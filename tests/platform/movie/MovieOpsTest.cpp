@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/HostErrors.h"
 #include "platform/PlatformOps.h"
 #include "platform/movie/Movie.h"
 #include "tests/platform/movie/MovieTestHelpers.h"
@@ -113,8 +114,8 @@ TEST_F(MovieOps, AFailedAdditionAddsNeitherSamplesNorDescription) {
   ASSERT_EQ(AddReferences({Ref(0, 10, 10)}, amr), 0);
   // The first record fits; with the second the media's decode time would pass 2^63.
   std::vector<lv::SampleReferenceRecord> refs(2, Ref(0, 10, 0xFFFFFFFFu, 0x7FFFFFFFu));
-  EXPECT_EQ(AddReferences(refs, movietest::SoundDescriptionV1("sawb"_4cc)), -50);
-  EXPECT_EQ(lvp::HostLastMovieError(), -50);
+  EXPECT_EQ(AddReferences(refs, movietest::SoundDescriptionV1("sawb"_4cc)), lv::kParamErr);
+  EXPECT_EQ(lvp::HostLastMovieError(), lv::kParamErr);
   EXPECT_EQ(media->Samples().Count(), 1u);
   EXPECT_EQ(media->Descriptions().size(), 1u);
 }
@@ -158,7 +159,7 @@ TEST_F(MovieOps, EveryOperationSetsTheLastMovieError) {
     lvp::HostGetTrackDuration(track);
     ASSERT_EQ(lvp::HostLastMovieError(), 0);
     c.call();
-    EXPECT_EQ(lvp::HostLastMovieError(), -50) << c.name;
+    EXPECT_EQ(lvp::HostLastMovieError(), lv::kParamErr) << c.name;
   }
   EXPECT_EQ(lvp::HostAddMediaSampleReferences(media, description.get(), 0, nullptr, nullptr), 0);
 }
@@ -169,7 +170,7 @@ TEST_F(MovieOps, TheLastMovieErrorBelongsToTheThread) {
   std::thread other([&] { seen = lvp::HostLastMovieError(); });
   other.join();
   EXPECT_EQ(seen, 0);
-  EXPECT_EQ(lvp::HostLastMovieError(), -50);
+  EXPECT_EQ(lvp::HostLastMovieError(), lv::kParamErr);
 }
 
 TEST_F(MovieOps, TracksHaveUniqueIDsAndGoWithTheirReferences) {
@@ -189,7 +190,7 @@ TEST_F(MovieOps, TracksHaveUniqueIDsAndGoWithTheirReferences) {
   EXPECT_EQ(lvp::HostGetIndexedTrack(movie.get(), 2), c);
   EXPECT_EQ(lvp::HostGetIndexedTrack(movie.get(), 3), d);
   EXPECT_EQ(lvp::HostGetIndexedTrack(movie.get(), 4), nullptr);
-  EXPECT_EQ(lvp::HostLastMovieError(), -50);
+  EXPECT_EQ(lvp::HostLastMovieError(), lv::kParamErr);
   EXPECT_EQ(lvp::HostGetTrackID(d), 4u);  // the ID of the track that went is not given again
   EXPECT_EQ(lvp::HostGetTrackByID(movie.get(), 3), c);
   EXPECT_EQ(lvp::HostGetTrackByID(movie.get(), 2), nullptr);
@@ -238,7 +239,7 @@ TEST_F(MovieOps, EditsThroughTheOperations) {
   ASSERT_EQ(lvp::HostRemoveTrackRange(track, 0, 300), 0);
   EXPECT_EQ(lvp::HostGetTrackOffset(track), 0);
   EXPECT_EQ(lvp::HostGetTrackDuration(track), 1800);
-  EXPECT_EQ(lvp::HostRemoveTrackRange(track, -1, 10), -50);
+  EXPECT_EQ(lvp::HostRemoveTrackRange(track, -1, 10), lv::kParamErr);
 
   lv::Track longer = lvp::HostCreateTrack(movie.get(), 0, 0, 0);
   ASSERT_EQ(lvp::HostInsertMediaSegment(longer, 5000, -1, 1, 0x10000), 0);
@@ -260,11 +261,11 @@ TEST_F(MovieOps, MediaMadeInMemoryKeepTheirSampleBytes) {
   ASSERT_EQ(lvp::HostAppendMediaSample(m, data.get(), 2, 7, 600, description.get(), 1, 0, &t1), 0);
   ASSERT_EQ(lvp::HostAppendMediaSample(m, data.get(), 9, 5, 300, description.get(), 1, 1, &t2), 0);
   EXPECT_EQ(lvp::HostAppendMediaSample(m, data.get(), 10, 5, 300, description.get(), 1, 0, nullptr),
-            -50);  // past the end of the data
+            lv::kParamErr);  // past the end of the data
   EXPECT_EQ(lvp::HostAppendMediaSample(m, data.get(), 2, 7, 300, description.get(), 2, 0, nullptr),
-            -50);  // 7 bytes do not make two equal samples
+            lv::kParamErr);  // 7 bytes do not make two equal samples
   ASSERT_EQ(lvp::HostFinishMediaEditing(m), 0);
-  EXPECT_EQ(lvp::HostFinishMediaEditing(m), -50);
+  EXPECT_EQ(lvp::HostFinishMediaEditing(m), lv::kParamErr);
   EXPECT_EQ(t1, 0);
   EXPECT_EQ(t2, 600);
 
@@ -298,7 +299,7 @@ TEST_F(MovieOps, TheTimeScaleOfAMediaIsFixedOnceItHasSamples) {
   EXPECT_EQ(lvp::HostLastMovieError(), 0);
   ASSERT_EQ(AddReferences({Ref(0, 10, 10)}, amr), 0);
   lvp::HostSetMediaTimeScale(media, 8000);
-  EXPECT_EQ(lvp::HostLastMovieError(), -50);
+  EXPECT_EQ(lvp::HostLastMovieError(), lv::kParamErr);
   EXPECT_EQ(media->Scale(), 16000);
 }
 
@@ -310,7 +311,7 @@ TEST_F(MovieOps, SampleDescriptionsAreCopiedOutInTheirOwnByteOrder) {
   EXPECT_EQ(lvp::HostLastMovieError(), 0);
   EXPECT_EQ(BytesOf(out.get()), amr);
   lvp::HostGetMediaSampleDescription(media, 2, out.get());
-  EXPECT_EQ(lvp::HostLastMovieError(), -50);
+  EXPECT_EQ(lvp::HostLastMovieError(), lv::kParamErr);
 }
 
 TEST_F(MovieOps, MovieSettingsGoInAndComeOut) {
@@ -342,7 +343,8 @@ TEST_F(MovieOps, MovieSettingsGoInAndComeOut) {
   const Bytes& stored = movie->Properties().at({"moov"_4cc, "nope"_4cc});
   ASSERT_EQ(stored.size(), 4u);
   EXPECT_EQ(std::memcmp(stored.data(), &nope, 4), 0);
-  EXPECT_EQ(lvp::HostSetMovieProperty(movie.get(), "moov"_4cc, "nope"_4cc, 4, nullptr), -50);
+  EXPECT_EQ(lvp::HostSetMovieProperty(movie.get(), "moov"_4cc, "nope"_4cc, 4, nullptr),
+            lv::kParamErr);
   ASSERT_EQ(lvp::HostSetMovieSwitch("dbcs"_4cc, movie.get(), true), 0);
   EXPECT_TRUE(movie->Switches().at("dbcs"_4cc));
 }

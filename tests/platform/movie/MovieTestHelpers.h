@@ -3,22 +3,19 @@
 
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "host/HostTypes.h"
 #include "platform/memory/Handles.h"
 #include "platform/movie/Movie.h"
+#include "tests/support/OwnedHandle.h"
 
 namespace movietest {
 
 using namespace lv::fourcc_literals;
 
-struct HandleDisposer {
-  void operator()(char** h) const { lvp::DisposeHandle(h); }
-};
-using OwnedHandle = std::unique_ptr<char*, HandleDisposer>;
+using lvtest::OwnedHandle;
 
 inline OwnedHandle HandleOf(const std::vector<uint8_t>& bytes) {
   return OwnedHandle(lvp::NewHandleFromBytes(bytes.data(), int32_t(bytes.size())));

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "host/HostErrors.h"
 #include "platform/PlatformOps.h"
 #include "platform/movie/Movie.h"
 #include "tests/platform/movie/MovieTestHelpers.h"
@@ -86,7 +87,8 @@ TEST_F(SampleTableOps, RangesOutsideTheTableAddNothing) {
     int64_t first, count;
   };
   for (Case c : {Case{0, 1}, Case{1, 4}, Case{4, 1}, Case{2, -1}}) {
-    EXPECT_EQ(lvp::HostAddSampleTableToMedia(media, table, c.first, c.count, nullptr), -50)
+    EXPECT_EQ(lvp::HostAddSampleTableToMedia(media, table, c.first, c.count, nullptr),
+              lv::kParamErr)
         << c.first << " " << c.count;
   }
   EXPECT_EQ(media->Samples().Count(), 0u);
@@ -95,18 +97,23 @@ TEST_F(SampleTableOps, RangesOutsideTheTableAddNothing) {
 
 TEST_F(SampleTableOps, BadReferencesAreRefused) {
   int64_t id = AddDescription(avc);
-  EXPECT_EQ(lvp::HostAddSampleReferencesToTable(table, 0, 1, 1, 0, 1, 0, id + 1, nullptr), -50);
-  EXPECT_EQ(lvp::HostAddSampleReferencesToTable(table, -1, 1, 1, 0, 1, 0, id, nullptr), -50);
-  EXPECT_EQ(lvp::HostAddSampleReferencesToTable(table, 0, 1, -1, 0, 1, 0, id, nullptr), -50);
-  EXPECT_EQ(lvp::HostAddSampleReferencesToTable(table, 0, 1, 1, 0, -1, 0, id, nullptr), -50);
-  EXPECT_EQ(lvp::HostAddSampleReferencesToTable(nullptr, 0, 1, 1, 0, 1, 0, id, nullptr), -50);
+  EXPECT_EQ(lvp::HostAddSampleReferencesToTable(table, 0, 1, 1, 0, 1, 0, id + 1, nullptr),
+            lv::kParamErr);
+  EXPECT_EQ(lvp::HostAddSampleReferencesToTable(table, -1, 1, 1, 0, 1, 0, id, nullptr),
+            lv::kParamErr);
+  EXPECT_EQ(lvp::HostAddSampleReferencesToTable(table, 0, 1, -1, 0, 1, 0, id, nullptr),
+            lv::kParamErr);
+  EXPECT_EQ(lvp::HostAddSampleReferencesToTable(table, 0, 1, 1, 0, -1, 0, id, nullptr),
+            lv::kParamErr);
+  EXPECT_EQ(lvp::HostAddSampleReferencesToTable(nullptr, 0, 1, 1, 0, 1, 0, id, nullptr),
+            lv::kParamErr);
   EXPECT_EQ(lvp::HostGetSampleTableDecodeDuration(table, 0), 0);
 
   lv::SampleTable otherScale = nullptr;
   ASSERT_EQ(lvp::HostCreateSampleTable(nullptr, 600, 0, &otherScale), 0);
-  EXPECT_EQ(lvp::HostAddSampleTableToMedia(media, otherScale, 1, 0, nullptr), -50);
+  EXPECT_EQ(lvp::HostAddSampleTableToMedia(media, otherScale, 1, 0, nullptr), lv::kParamErr);
   lvp::HostReleaseSampleTable(otherScale);
-  EXPECT_EQ(lvp::HostCreateSampleTable(nullptr, 0, 0, &otherScale), -50);
+  EXPECT_EQ(lvp::HostCreateSampleTable(nullptr, 0, 0, &otherScale), lv::kParamErr);
   EXPECT_EQ(otherScale, nullptr);
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "host/HostErrors.h"
 #include "platform/movie/SampleTable.h"
 #include "tests/platform/movie/SlowTable.h"
 
@@ -109,7 +110,7 @@ TEST(SampleTable, RejectsRunsItCannotHoldAndAddsNothingThen) {
     ASSERT_EQ(table.Append({0, 4, 1, 0, 0, 1, 2, false}), 0);
     lvp::SampleRun good{100, 4, 1, 0, 0, 1, 1, false};
     lvp::SampleRun runs[] = {good, c.run};
-    EXPECT_EQ(table.AppendAll(runs), -50) << c.name;
+    EXPECT_EQ(table.AppendAll(runs), lv::kParamErr) << c.name;
     EXPECT_EQ(table.Count(), 2u) << c.name << ": a failed addition left samples behind";
     EXPECT_EQ(table.DecodeDuration(), 2) << c.name;
   }

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "host/HostErrors.h"
 #include "platform/PlatformOps.h"
 #include "platform/movie/UserData.h"
 #include "tests/platform/movie/MovieTestHelpers.h"
@@ -23,8 +24,8 @@ TEST(UserData, TextsGoIntoItemsByIndexAndLanguage) {
   ASSERT_EQ(data.SetText(kName, 1, 0, B("en")), 0);
   ASSERT_EQ(data.SetText(kName, 1, 11, B("ja2")), 0);  // replaces the Japanese text
   ASSERT_EQ(data.SetText(kName, 2, 0, B("second")), 0);
-  EXPECT_EQ(data.SetText(kName, 4, 0, B("gap")), -50);
-  EXPECT_EQ(data.SetText(kName, 0, 0, B("zero")), -50);
+  EXPECT_EQ(data.SetText(kName, 4, 0, B("gap")), lv::kParamErr);
+  EXPECT_EQ(data.SetText(kName, 0, 0, B("zero")), lv::kParamErr);
   data.AddItem("cprt"_4cc, B("raw"));
 
   ASSERT_EQ(data.CountOfType(kName), 2u);
@@ -40,7 +41,7 @@ TEST(UserData, TextsGoIntoItemsByIndexAndLanguage) {
 
   ASSERT_EQ(data.Remove(kName, 1), 0);
   EXPECT_EQ(data.Find(kName, 1)->texts[0].text, B("second"));
-  EXPECT_EQ(data.Remove(kName, 2), -50);
+  EXPECT_EQ(data.Remove(kName, 2), lv::kParamErr);
   EXPECT_EQ(data.Items().size(), 2u);
 }
 
@@ -49,10 +50,10 @@ TEST(UserData, TheHostOperationAddsTextFromAHandle) {
   auto text = movietest::HandleOf(std::string("\xE6\x98\xA0\xE7\x94\xBB"));
   EXPECT_EQ(lvp::HostAddUserDataText(&data, text.get(), "titl"_4cc, 1, 11), 0);
   EXPECT_EQ(data.Find("titl"_4cc, 1)->texts[0].text.size(), 6u);
-  EXPECT_EQ(lvp::HostAddUserDataText(nullptr, text.get(), "titl"_4cc, 1, 11), -50);
-  EXPECT_EQ(lvp::HostAddUserDataText(&data, nullptr, "titl"_4cc, 1, 11), -50);
-  EXPECT_EQ(lvp::HostAddUserDataText(&data, text.get(), "titl"_4cc, 3, 11), -50);
-  EXPECT_EQ(lvp::HostLastMovieError(), -50);
+  EXPECT_EQ(lvp::HostAddUserDataText(nullptr, text.get(), "titl"_4cc, 1, 11), lv::kParamErr);
+  EXPECT_EQ(lvp::HostAddUserDataText(&data, nullptr, "titl"_4cc, 1, 11), lv::kParamErr);
+  EXPECT_EQ(lvp::HostAddUserDataText(&data, text.get(), "titl"_4cc, 3, 11), lv::kParamErr);
+  EXPECT_EQ(lvp::HostLastMovieError(), lv::kParamErr);
 }
 
 }  // namespace

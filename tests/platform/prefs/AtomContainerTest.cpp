@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "host/HostErrors.h"
 #include "platform/PlatformOps.h"
 
 namespace {
@@ -74,10 +75,10 @@ TEST(AtomContainerTest, CopyingStopsAtTheCapacity) {
   EXPECT_EQ(DataOf(c.get(), atom, 0), "");
   char buffer[4];
   EXPECT_EQ(lvp::HostCopyAtomData(c.get(), atom, 4, buffer, nullptr), 0);
-  EXPECT_EQ(lvp::HostCopyAtomData(c.get(), atom, -1, buffer, nullptr), -50);
-  EXPECT_EQ(lvp::HostCopyAtomData(c.get(), atom, 4, nullptr, nullptr), -50);
-  EXPECT_EQ(lvp::HostCopyAtomData(c.get(), atom + 1, 4, buffer, nullptr), -50);
-  EXPECT_EQ(lvp::HostCopyAtomData(c.get(), 0, 4, buffer, nullptr), -50);
+  EXPECT_EQ(lvp::HostCopyAtomData(c.get(), atom, -1, buffer, nullptr), lv::kParamErr);
+  EXPECT_EQ(lvp::HostCopyAtomData(c.get(), atom, 4, nullptr, nullptr), lv::kParamErr);
+  EXPECT_EQ(lvp::HostCopyAtomData(c.get(), atom + 1, 4, buffer, nullptr), lv::kParamErr);
+  EXPECT_EQ(lvp::HostCopyAtomData(c.get(), 0, 4, buffer, nullptr), lv::kParamErr);
 }
 
 TEST(AtomContainerTest, BadInsertionsAreRefused) {
@@ -92,12 +93,12 @@ TEST(AtomContainerTest, BadInsertionsAreRefused) {
     const void* data;
     lv::OSErr expected;
   } const cases[] = {
-      {"same type and ID", c.get(), 0, 1, 1, "b", -2105},
-      {"no such parent", c.get(), 7, 1, 1, "b", -50},
-      {"negative parent", c.get(), -1, 1, 1, "b", -50},
-      {"negative size", c.get(), 0, 2, -1, "b", -50},
-      {"no data", c.get(), 0, 2, 1, nullptr, -50},
-      {"no container", nullptr, 0, 2, 1, "b", -50},
+      {"same type and ID", c.get(), 0, 1, 1, "b", lv::kDuplicateAtomErr},
+      {"no such parent", c.get(), 7, 1, 1, "b", lv::kParamErr},
+      {"negative parent", c.get(), -1, 1, 1, "b", lv::kParamErr},
+      {"negative size", c.get(), 0, 2, -1, "b", lv::kParamErr},
+      {"no data", c.get(), 0, 2, 1, nullptr, lv::kParamErr},
+      {"no container", nullptr, 0, 2, 1, "b", lv::kParamErr},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
@@ -108,7 +109,7 @@ TEST(AtomContainerTest, BadInsertionsAreRefused) {
     EXPECT_EQ(atom, 0);
   }
   EXPECT_EQ(lvp::HostFindChildAtomByIndex(c.get(), 0, "acky"_4cc, 2), 0);
-  EXPECT_EQ(lvp::HostNewAtomContainer(nullptr), -50);
+  EXPECT_EQ(lvp::HostNewAtomContainer(nullptr), lv::kParamErr);
   lvp::HostDisposeAtomContainer(nullptr);
 }
 

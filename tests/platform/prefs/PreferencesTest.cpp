@@ -6,6 +6,7 @@
 #include <fstream>
 #include <optional>
 
+#include "host/HostErrors.h"
 #include "platform/PlatformOps.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/prefs/PreferencesFile.h"
@@ -109,7 +110,7 @@ TEST_F(UserPreferenceTest, ComesFromTheFileReadAtEveryLookUp) {
   EXPECT_EQ(Get("LogTSML"), "0");
   lv::OSErr error = 0;
   EXPECT_EQ(Get("EatFragLog", &error), std::nullopt);
-  EXPECT_EQ(error, -43);
+  EXPECT_EQ(error, lv::kFnfErr);
 }
 
 TEST_F(UserPreferenceTest, AValueSetForTheRunWinsOverTheFile) {
@@ -135,14 +136,15 @@ TEST_F(UserPreferenceTest, MissingFileAndBadArgumentsGiveErrors) {
   struct {
     const char* name;
     lv::OSErr expected;
-  } const cases[] = {{"NotSetAnywhere", -43}, {"", -50}, {nullptr, -50}};
+  } const cases[] = {
+      {"NotSetAnywhere", lv::kFnfErr}, {"", lv::kParamErr}, {nullptr, lv::kParamErr}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected);
     lv::OSErr error = 0;
     EXPECT_EQ(Get(c.name, &error), std::nullopt);
     EXPECT_EQ(error, c.expected);
   }
-  EXPECT_EQ(lvp::HostGetUserPreference(0, "LogTSML", 0, nullptr), -50);
+  EXPECT_EQ(lvp::HostGetUserPreference(0, "LogTSML", 0, nullptr), lv::kParamErr);
 }
 
 }  // namespace

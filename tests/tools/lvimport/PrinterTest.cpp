@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/HostErrors.h"
 #include "platform/movie/Movie.h"
 #include "tools/lvimport/Printer.h"
 
@@ -142,11 +143,11 @@ TEST(LvimportPrinter, TreeOfAMadeMovie) {
 
 TEST(LvimportPrinter, NoImporterGivesNullComponentAndMovie) {
   lvp::ImportOutcome outcome;
-  outcome.result = -2003;
+  outcome.result = lv::kBadComponentType;
   rapidjson::Document doc = ParseJson(Printed(true, outcome, false));
   EXPECT_TRUE(doc["component"].IsNull());
   EXPECT_TRUE(doc["movie"].IsNull());
-  EXPECT_EQ(doc["result"].GetInt(), -2003);
+  EXPECT_EQ(doc["result"].GetInt(), lv::kBadComponentType);
   EXPECT_STREQ(doc["resultName"].GetString(), "noImporterFound");
   EXPECT_TRUE(doc["notices"].Empty());
 }

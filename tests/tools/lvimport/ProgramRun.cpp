@@ -7,8 +7,11 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "tests/support/TempDir.h"
 
 extern char** environ;
 
@@ -24,28 +27,11 @@ std::string ReadAll(const std::filesystem::path& path) {
 
 }  // namespace
 
-TempFolder::TempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "lvimport-test-XXXXXX").string();
-  if (mkdtemp(pattern.data())) path_ = pattern;
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-}
-
-std::string TempFolder::Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
-  std::filesystem::path file = path_ / name;
-  std::ofstream(file, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  return file.string();
-}
-
 // Standard output and error go to files, so that neither pipe can fill up and stall the child.
 ProgramResult RunLvimport(const std::vector<std::string>& arguments) {
-  TempFolder folder;
-  std::string outPath = (folder.path() / "out").string();
-  std::string errPath = (folder.path() / "err").string();
+  TempDir folder;
+  std::string outPath = folder.File("out");
+  std::string errPath = folder.File("err");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,

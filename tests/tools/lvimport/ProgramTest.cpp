@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "host/HostErrors.h"
+#include "tests/support/TempDir.h"
 #include "tests/tools/lvimport/ProgramRun.h"
 
 namespace {
@@ -137,7 +139,7 @@ TEST(LvimportProgram, HelpAndVersionExitZero) {
 }
 
 TEST(LvimportProgram, UsageErrorsExitTwoAndImportNothing) {
-  lvtest::TempFolder folder;
+  lvtest::TempDir folder;
   std::string amr = folder.Write("speech.amr", AmrOfType7Frames(3));
   const std::vector<std::vector<std::string>> cases = {
       {"--no-such-option"},            // not an option of the program
@@ -160,9 +162,9 @@ TEST(LvimportProgram, UsageErrorsExitTwoAndImportNothing) {
 }
 
 TEST(LvimportProgram, MissingFileExitsOneWithTheCodeName) {
-  lvtest::TempFolder folder;
+  lvtest::TempDir folder;
   for (const char* name : {"absent.amr", "absent.3gp", "absent"}) {
-    std::string path = (folder.path() / name).string();
+    std::string path = folder.File(name);
     lvtest::ProgramResult run = RunLvimport({"--json", path});
     EXPECT_EQ(run.exitCode, 1) << name;
     EXPECT_NE(run.err.find("fnfErr"), std::string::npos) << name << ": " << run.err;
@@ -170,14 +172,14 @@ TEST(LvimportProgram, MissingFileExitsOneWithTheCodeName) {
     std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 1u) << run.out;
     rapidjson::Document doc = ParseLine(lines[0]);
-    EXPECT_EQ(doc["result"].GetInt(), -43) << name;
+    EXPECT_EQ(doc["result"].GetInt(), lv::kFnfErr) << name;
     EXPECT_STREQ(doc["resultName"].GetString(), "fnfErr");
   }
 }
 
 // One failure among several files: the others are still imported, and the status is 1.
 TEST(LvimportProgram, OneFailedFileOfSeveralExitsOne) {
-  lvtest::TempFolder folder;
+  lvtest::TempDir folder;
   std::string good = folder.Write("good.amr", AmrOfType7Frames(25));
   std::string wide = folder.Write("wide.amr", {'#', '!', 'A', 'M', 'R', '-', 'W', 'B', '\n', 0});
   lvtest::ProgramResult run = RunLvimport({"--json", good, wide, good});
@@ -185,7 +187,7 @@ TEST(LvimportProgram, OneFailedFileOfSeveralExitsOne) {
   std::vector<std::string> lines = Lines(run.out);
   ASSERT_EQ(lines.size(), 3u) << run.out;
   EXPECT_EQ(ParseLine(lines[0])["result"].GetInt(), 0);
-  EXPECT_EQ(ParseLine(lines[1])["result"].GetInt(), -2048);
+  EXPECT_EQ(ParseLine(lines[1])["result"].GetInt(), lv::kNoMovieFound);
   EXPECT_EQ(ParseLine(lines[2])["result"].GetInt(), 0);
   EXPECT_NE(run.err.find("noMovieFound"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("the file holds no movie the importer can read"), std::string::npos);
@@ -194,8 +196,8 @@ TEST(LvimportProgram, OneFailedFileOfSeveralExitsOne) {
 
 // A name that is not UTF-8 still gives a line that parses, with U+FFFD for the bad byte.
 TEST(LvimportProgram, JsonStaysUtf8ForAnyFileName) {
-  lvtest::TempFolder folder;
-  std::string path = (folder.path() / "bad\xFFname.amr").string();
+  lvtest::TempDir folder;
+  std::string path = folder.File("bad\xFFname.amr");
   lvtest::ProgramResult run = RunLvimport({"--json", path});
   std::vector<std::string> lines = Lines(run.out);
   ASSERT_EQ(lines.size(), 1u) << run.out;
@@ -251,7 +253,7 @@ TEST(LvimportProgram, ComponentsJsonListsEverySubtypeWithItsSelectors) {
 }
 
 TEST(LvimportProgram, AmrImportAsJsonWithSamples) {
-  lvtest::TempFolder folder;
+  lvtest::TempDir folder;
   std::string path = folder.Write("speech.amr", AmrOfType7Frames(25));
   // A preference before the file must not take the file as a second value.
   lvtest::ProgramResult run = RunLvimport({"--pref", "EatFragLog=0", "--json", "--samples", path});
@@ -315,7 +317,7 @@ TEST(LvimportProgram, AmrImportAsJsonWithSamples) {
 }
 
 TEST(LvimportProgram, SamplesAreListedOnlyWhenAsked) {
-  lvtest::TempFolder folder;
+  lvtest::TempDir folder;
   std::string path = folder.Write("speech.amr", AmrOfType7Frames(25));
   lvtest::ProgramResult json = RunLvimport({"--json", path});
   ASSERT_EQ(json.exitCode, 0) << json.err;
@@ -334,7 +336,7 @@ TEST(LvimportProgram, SamplesAreListedOnlyWhenAsked) {
 }
 
 TEST(LvimportProgram, ChosenImporterOverridesTheExtension) {
-  lvtest::TempFolder folder;
+  lvtest::TempDir folder;
   std::string path = folder.Write("speech.xml", AmrOfType7Frames(25));
   lvtest::ProgramResult run = RunLvimport({"--json", "--importer", "amr", path});
   ASSERT_EQ(run.exitCode, 0) << run.err;

@@ -112,6 +112,18 @@ TEST(LvimportText, ResultCodesHaveNamesAndSentences) {
       {-5408, "dataStalled"},
       {-9464, "mediaTooLong"},
       {-2003, "noImporterFound"},
+      {-36, "ioErr"},
+      {-37, "badNameErr"},
+      {-39, "eofErr"},
+      {-42, "tooManyFilesErr"},
+      {-54, "permissionErr"},
+      {-109, "nilHandleErr"},
+      {-192, "resNotFound"},
+      {-1302, "notAFileErr"},
+      {-2042, "cantOpenHandler"},
+      {-2047, "dataNoDataRef"},
+      {-2072, "badComponentInstance"},
+      {-2105, "duplicateAtomErr"},
   };
   for (const Case& c : cases) {
     lvimport::ErrorName e = lvimport::DescribeResult(c.code);
