@@ -116,6 +116,7 @@ void BM_ImportOneHourAmr(benchmark::State& state) {
   for (auto _ : state) {
     size_t before = HeapInUse();
     lvp::ImportOutcome outcome = lvp::ImportFile(request);
+    size_t after = HeapInUse();  // before the framework's own pause bookkeeping
     state.PauseTiming();
     if (outcome.result != 0 || !outcome.movie || outcome.movie->TrackCount() != 1) {
       state.SkipWithError(("the import failed with " + std::to_string(outcome.result)).c_str());
@@ -125,7 +126,6 @@ void BM_ImportOneHourAmr(benchmark::State& state) {
       state.SkipWithError("the import did not take the whole hour");
       break;
     }
-    size_t after = HeapInUse();
     movieBytes = after > before ? after - before : 0;
     outcome.movie.reset();
     state.ResumeTiming();

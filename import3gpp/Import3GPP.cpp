@@ -1,14 +1,115 @@
 #include "import3gpp/Import3GPP.h"
 
 #include "host/HostErrors.h"
+#include "host/HostResources.h"
+#include "import3gpp/Brands.h"
+#include "import3gpp/ImportMessages.h"
+#include "import3gpp/MovieResourceSource.h"
+#include "import3gpp/PropertyUserData.h"
+#include "import3gpp/TopLevelScan.h"
+#include "import3gpp/TrackAdjustments.h"
+#include "translate/MovieRewriter.h"
 
 namespace lv {
+namespace {
 
-// The movie import flow is not in this build yet: every call says so.
-ComponentResult Import3GPP(Eat3GPPInstance*, Handle, FourCC, Movie, Track, Track*, TimeValue,
-                           TimeValue*, int32_t, int32_t* outFlags) {
+using namespace fourcc_literals;
+
+constexpr int32_t kReadPermission = 1;
+constexpr int32_t kBuildWithDataInFile = 0x40;
+constexpr int32_t kBuildForActiveMovie = 1;
+
+// What one import holds until it returns: the open data handler and the movie resource.
+struct ImportRun {
+  Handle dataRef;
+  FourCC dataRefType;
+  Movie movie;
+  UniqueComponent handler;
+  UniqueHandle resource;
+};
+
+OSErr OpenDataHandler(ImportRun& run) {
+  DataHandler opened = nullptr;
+  OSErr error = HostOpenMovieDataHandler(run.dataRef, run.dataRefType, nullptr, 0, nullptr,
+                                         HostGetMovieDataHandlerContext(run.movie, 0),
+                                         kReadPermission, &opened);
+  run.handler.reset(opened);
+  if (error) return error;
+  return HostDataOpenForRead(run.handler.get());
+}
+
+// Has the movie box rewritten for the host: the resource holds the movie box, then the
+// rewritten resource, or the movie box still when the rewriting failed.
+OSErr TranslateMovieBox(Eat3GPPInstance& instance, ImportRun& run) {
+  run.resource.reset(instance.movieBox);
+  instance.movieBox = nullptr;
+  Handle resource = run.resource.release();
+  OSErr error = TranslateMovieResource(&resource, instance.self, instance.brand);
+  run.resource.reset(resource);
+  return error;
+}
+
+// The media data stay in the file: the host finds them through the import's data reference.
+OSErr BuildMovie(ImportRun& run) {
+  MovieResourceSource source{run.resource.get(), uint32_t(HostHandleLength(run.resource.get()))};
+  int32_t flags = kBuildWithDataInFile | (HostGetMovieActive(run.movie) ? kBuildForActiveMovie : 0);
+  Boolean note = 0;
+  return HostBuildMovieFromResource(&run.movie, flags, &note, &ReadMovieResourceBytes, &source,
+                                    run.dataRef, run.dataRefType);
+}
+
+// Only the operator families carry their user data in a property box.
+OSErr TranslateOwnUserData(const Eat3GPPInstance& instance, Movie movie) {
+  bool operatorBrand = instance.brand == "amc "_4cc || instance.brand == "kddi"_4cc;
+  if (!operatorBrand || !instance.propBox) return 0;
+  int brandIndex = FindBrandIndex(kKnownBrands.data(), int(kKnownBrands.size()), instance.brand);
+  const TranslationSet* set =
+      PickTranslationSet(kTranslationSets.data(), kTranslationSetCount, brandIndex);
+  return TranslatePropertyBox(set, movie, instance.propBox);
+}
+
+// The brand the import settled on, for applications to show: a big-endian four-character code.
+OSErr RecordBrand(Movie movie, FourCC brand) {
+  const uint8_t bytes[4] = {uint8_t(brand >> 24), uint8_t(brand >> 16), uint8_t(brand >> 8),
+                            uint8_t(brand)};
+  return HostSetMovieProperty(movie, "eat "_4cc, "brnd"_4cc, sizeof bytes, bytes);
+}
+
+OSErr ImportMovie(Eat3GPPInstance& instance, ImportRun& run) {
+  int64_t position = 0;
+  if (OSErr error = ScanTopLevelBoxes(&instance, run.handler.get(), &position)) return error;
+  if (!instance.movieBox) return kNoMovieFound;
+  if (OSErr error = TranslateMovieBox(instance, run)) return error;
+  if (OSErr error = BuildMovie(run)) return error;
+  // Call point of the TSML import (ImportEmbeddedTsml, not in the library yet): for brand
+  // 'amc ' with a kept TSML box, its text track is added to the movie here.
+  if (OSErr error = AdjustImportedTracks(run.movie)) return error;
+  if (OSErr error = TranslateOwnUserData(instance, run.movie)) return error;
+  if (OSErr error = RecordBrand(run.movie, instance.brand)) return error;
+  // Call point of the fragment import (MFH_Import, not in the library yet): it reads the movie
+  // fragments with inFlags and outFlags, and may take run.handler over for the idle calls.
+  return 0;
+}
+
+}  // namespace
+
+ComponentResult Import3GPP(Eat3GPPInstance* instance, Handle dataRef, FourCC dataRefType,
+                           Movie movie, Track targetTrack, Track*, TimeValue, TimeValue*, int32_t,
+                           int32_t* outFlags) {
+  if (!instance || !dataRef || !movie || targetTrack) {
+    SettleImportMessages(kParamErr);
+    return kParamErr;
+  }
   if (outFlags) *outFlags = 0;
-  return kUnimplemented;
+  ImportRun run{dataRef, dataRefType, movie, nullptr, nullptr};
+  OSErr result = OpenDataHandler(run);
+  if (result == 0) {
+    HostClearImportMessages(nullptr);
+    result = ImportMovie(*instance, run);
+    if (result == kNoMovieFound) PostNoMovieNotices(run.movie, instance->self);
+  }
+  SettleImportMessages(result);
+  return result;
 }
 
 }  // namespace lv

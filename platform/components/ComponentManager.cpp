@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "host/HostErrors.h"
+#include "platform/codecs/CodecComponents.h"
 #include "platform/components/Manifest.h"
 #include "platform/components/Registry.h"
 #include "platform/data/DataHandlers.h"
@@ -21,7 +22,10 @@ Registry& Registry::WithoutBuiltins() {
 // The host's own components are there before anyone looks.
 Registry& Registry::Instance() {
   static std::once_flag builtins;
-  std::call_once(builtins, [] { RegisterDataHandlers(); });
+  std::call_once(builtins, [] {
+    RegisterDataHandlers();
+    RegisterCodecComponents();
+  });
   return WithoutBuiltins();
 }
 

@@ -119,6 +119,15 @@ lv::OSErr EditList::Insert(int64_t trackTime, int64_t mediaTime, int64_t mediaDu
   return lv::kNoErr;
 }
 
+lv::OSErr EditList::Append(int64_t duration, int64_t mediaTime, lv::Fixed rate, TimeScales scales) {
+  if (duration < 0 || mediaTime < kEmptyMediaTime) return lv::kParamErr;
+  if (duration == 0) return lv::kNoErr;
+  bool empty = mediaTime == kEmptyMediaTime;
+  segments_.push_back(
+      {duration, mediaTime, empty ? 0 : MovieToMediaDuration(duration, scales, rate), rate});
+  return lv::kNoErr;
+}
+
 lv::OSErr EditList::Remove(int64_t start, int64_t duration, TimeScales scales) {
   if (start < 0 || duration < 0) return lv::kParamErr;
   int64_t end = Duration();

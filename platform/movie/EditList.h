@@ -50,6 +50,13 @@ class LVP_API EditList {
   // it. Nothing is inserted for a duration of 0. Returns -50 for negative times or durations.
   [[nodiscard]] lv::OSErr Insert(int64_t trackTime, int64_t mediaTime, int64_t mediaDuration,
                                  lv::Fixed rate, TimeScales scales);
+  // Appends a segment of `duration` movie units as it is given, never joined to the one
+  // before: a movie resource's edits stay as the resource lists them, and their durations stay
+  // exact even where the media's time scale is coarser than the movie's. The media duration
+  // follows from the duration and the rate. Nothing is appended for a duration of 0. Returns -50
+  // for a negative duration or a media time below -1.
+  [[nodiscard]] lv::OSErr Append(int64_t duration, int64_t mediaTime, lv::Fixed rate,
+                                 TimeScales scales);
   // Removes the movie time [start, start + duration); later segments move earlier. Segments
   // cut by the range keep the part outside it. Returns -50 for a negative start or duration.
   [[nodiscard]] lv::OSErr Remove(int64_t start, int64_t duration, TimeScales scales);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/ByteCursor.h"
+#include "platform/codecs/VideoDescription.h"
 
 namespace lvp {
 namespace {
@@ -27,8 +28,9 @@ constexpr Field kSoundFieldsV2[] = {{36, 4}, {40, 8}, {48, 4}, {52, 4},
                                     {56, 4}, {60, 4}, {64, 4}, {68, 4}};
 constexpr size_t kVersionOffset = 16;
 
-// Puts the native fields that the bytes hold whole into big-endian order.
-void ToBigEndian(std::vector<uint8_t>& bytes, std::span<const Field> fields) {
+// Reverses the byte order of the fields that the bytes hold whole: native to big-endian and
+// back are the same swap.
+void SwapFields(std::vector<uint8_t>& bytes, std::span<const Field> fields) {
   if constexpr (std::endian::native == std::endian::big) return;
   lv::ByteCursor cursor(bytes.data(), bytes.size());
   for (Field field : fields) {
@@ -37,11 +39,24 @@ void ToBigEndian(std::vector<uint8_t>& bytes, std::span<const Field> fields) {
   }
 }
 
+void SwapSoundFields(std::vector<uint8_t>& bytes, int16_t version) {
+  SwapFields(bytes, kSoundFields);
+  if (version == 1) SwapFields(bytes, kSoundFieldsV1);
+  if (version == 2) SwapFields(bytes, kSoundFieldsV2);
+}
+
+// The version of a description, -1 when the bytes end before it.
 int16_t NativeVersion(std::span<const uint8_t> bytes) {
   lv::ByteCursor cursor(bytes.data(), bytes.size());
   int16_t version = -1;
   if (!cursor.Seek(kVersionOffset) || !cursor.ReadBytes(&version, sizeof version)) return -1;
   return version;
+}
+int16_t BigEndianVersion(std::span<const uint8_t> bytes) {
+  lv::ByteCursor cursor(bytes.data(), bytes.size());
+  uint16_t version = 0;
+  if (!cursor.Seek(kVersionOffset) || !cursor.Read16(version)) return -1;
+  return int16_t(version);
 }
 
 }  // namespace
@@ -49,11 +64,18 @@ int16_t NativeVersion(std::span<const uint8_t> bytes) {
 std::vector<uint8_t> SampleDescriptionFileBytes(lv::FourCC mediaType,
                                                 std::span<const uint8_t> bytes) {
   std::vector<uint8_t> out(bytes.begin(), bytes.end());
-  if (mediaType != lv::MakeFourCC("soun")) return out;
-  int16_t version = NativeVersion(bytes);
-  ToBigEndian(out, kSoundFields);
-  if (version == 1) ToBigEndian(out, kSoundFieldsV1);
-  if (version == 2) ToBigEndian(out, kSoundFieldsV2);
+  if (mediaType == lv::MakeFourCC("soun")) SwapSoundFields(out, NativeVersion(bytes));
+  VideoDescriptionLayout layout;
+  if (mediaType == lv::MakeFourCC("vide") &&
+      ReadVideoDescriptionLayout(bytes, FieldOrder::kNative, &layout))
+    SwapVideoDescriptionFields(out, layout);
+  return out;
+}
+
+std::vector<uint8_t> SampleDescriptionNativeBytes(lv::FourCC mediaType,
+                                                  std::span<const uint8_t> bytes) {
+  std::vector<uint8_t> out(bytes.begin(), bytes.end());
+  if (mediaType == lv::MakeFourCC("soun")) SwapSoundFields(out, BigEndianVersion(bytes));
   return out;
 }
 

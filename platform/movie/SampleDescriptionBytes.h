@@ -13,8 +13,16 @@ namespace lvp {
 // A description's bytes as a movie file holds them: all big-endian. The importers keep the
 // fixed fields of a sound description ('soun') as native integers and its extension atoms as
 // big-endian bytes; the fixed fields of its version (0, 1 or 2; those of version 0 for others)
-// are converted, as far as the bytes hold them whole. Other media types are returned unchanged.
+// are converted, as far as the bytes hold them whole. A video description ('vide') has its fixed
+// part and colour table converted when its size field and colour table fit its bytes. Other
+// media types are returned unchanged.
 LVP_API std::vector<uint8_t> SampleDescriptionFileBytes(lv::FourCC mediaType,
                                                         std::span<const uint8_t> bytes);
+// The other way for sound: a description as a movie file holds it, with the fixed fields of a
+// sound description turned into native integers (its version read big-endian); other media
+// types are returned unchanged (video descriptions are converted by HostVideoDescToNative,
+// which checks their layout).
+LVP_API std::vector<uint8_t> SampleDescriptionNativeBytes(lv::FourCC mediaType,
+                                                          std::span<const uint8_t> bytes);
 
 }  // namespace lvp

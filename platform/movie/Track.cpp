@@ -64,6 +64,11 @@ lv::OSErr lv::TrackRecord::InsertMediaSegment(int64_t trackTime, int64_t mediaTi
   return edits_.Insert(trackTime, mediaTime, mediaDuration, rate, Scales());
 }
 
+lv::OSErr lv::TrackRecord::AppendEdit(int64_t duration, int64_t mediaTime, lv::Fixed rate) {
+  if (!media_ && mediaTime != lvp::kEmptyMediaTime) return lv::kParamErr;
+  return edits_.Append(duration, mediaTime, rate, Scales());
+}
+
 lv::OSErr lv::TrackRecord::RemoveRange(int64_t start, int64_t duration) {
   return edits_.Remove(start, duration, Scales());
 }

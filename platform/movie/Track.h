@@ -74,6 +74,9 @@ struct LVP_API lv::TrackRecord {
   // for a segment that is not empty.
   [[nodiscard]] lv::OSErr InsertMediaSegment(int64_t trackTime, int64_t mediaTime,
                                              int64_t mediaDuration, lv::Fixed rate);
+  // Appends an edit of `duration` movie units as given (see lvp::EditList::Append); -50 without
+  // media for a segment that is not empty.
+  [[nodiscard]] lv::OSErr AppendEdit(int64_t duration, int64_t mediaTime, lv::Fixed rate);
   [[nodiscard]] lv::OSErr RemoveRange(int64_t start, int64_t duration);
   // In the movie's time scale.
   int64_t Duration() const { return edits_.Duration(); }

@@ -39,6 +39,11 @@ class JsonPrinter final : public Printer {
     Text(DescribeResult(file.result).name);
     Key("resultFlags");
     json_.Int(file.resultFlags);
+    Key("brand");
+    if (file.brand)
+      Code(*file.brand);
+    else
+      json_.Null();
     Key("movie");
   }
 

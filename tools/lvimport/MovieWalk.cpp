@@ -5,19 +5,12 @@
 #include "platform/components/ComponentManager.h"
 #include "platform/movie/Movie.h"
 #include "platform/movie/SampleDescriptionBytes.h"
-#include "tools/lvimport/Utf8.h"
+#include "platform/text/UserDataText.h"
 
 namespace lvimport {
 namespace {
 
 using namespace lv::fourcc_literals;
-
-// A text is shown when its bytes are UTF-8 (ASCII included); texts in another of the host's
-// encodings keep only their bytes.
-std::optional<std::string> TextOf(std::span<const uint8_t> bytes) {
-  if (!IsUtf8(bytes)) return std::nullopt;
-  return std::string(bytes.begin(), bytes.end());
-}
 
 // One entry per text of an item of texts, one for an item of bytes.
 std::vector<UserDataFacts> UserDataOf(const lv::UserDataRecord& userData) {
@@ -29,8 +22,11 @@ std::vector<UserDataFacts> UserDataOf(const lv::UserDataRecord& userData) {
       entries.push_back({item.type, index, std::nullopt, std::nullopt, item.data});
       continue;
     }
+    // A text is shown when its bytes are text of its language's encoding; others keep only
+    // their bytes.
     for (const lvp::UserDataText& t : item.texts)
-      entries.push_back({item.type, index, t.language, TextOf(t.text), t.text});
+      entries.push_back(
+          {item.type, index, t.language, lvp::UserDataTextToUtf8(t.language, t.text), t.text});
   }
   return entries;
 }
@@ -94,6 +90,14 @@ void WalkMovie(const lv::MovieRecord& movie, const WalkOptions& options, MovieSi
   sink.EndMovie();
 }
 
+// The importer's record of the file brand: a big-endian four-character code.
+std::optional<lv::FourCC> BrandOf(const lv::MovieRecord& movie) {
+  auto it = movie.Properties().find({"eat "_4cc, "brnd"_4cc});
+  if (it == movie.Properties().end() || it->second.size() != 4) return std::nullopt;
+  const std::vector<uint8_t>& b = it->second;
+  return lv::FourCC(b[0]) << 24 | lv::FourCC(b[1]) << 16 | lv::FourCC(b[2]) << 8 | b[3];
+}
+
 }  // namespace
 
 double FixedToDouble(lv::Fixed value) {
@@ -102,8 +106,9 @@ double FixedToDouble(lv::Fixed value) {
 
 void WalkImport(const std::string& file, const lvp::ImportOutcome& outcome,
                 const WalkOptions& options, MovieSink& sink) {
-  FileFacts facts{file, std::nullopt, outcome.result, outcome.resultFlags};
+  FileFacts facts{file, std::nullopt, outcome.result, outcome.resultFlags, std::nullopt};
   if (outcome.component) facts.component = outcome.component->description;
+  if (outcome.movie) facts.brand = BrandOf(*outcome.movie);
   sink.BeginFile(facts);
   if (outcome.movie)
     WalkMovie(*outcome.movie, options, sink);

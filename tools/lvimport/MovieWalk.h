@@ -21,6 +21,7 @@ struct FileFacts {
   std::optional<lv::ComponentDescription> component;  // none when no importer fitted
   int32_t result = 0;
   int32_t resultFlags = 0;
+  std::optional<lv::FourCC> brand;  // the file brand the importer recorded on the movie
 };
 
 struct UserDataFacts {

@@ -62,6 +62,7 @@ class TreePrinter final : public Printer {
     ErrorName name = DescribeResult(file.result);
     Line(1, "result    %" PRId32 " %s, flags 0x%08" PRIX32, file.result,
          std::string(name.name).c_str(), uint32_t(file.resultFlags));
+    if (file.brand) Line(1, "brand     %s", Code(*file.brand).c_str());
   }
 
   void NoMovie() override { Line(1, "no movie"); }

@@ -164,6 +164,21 @@ TEST(EditList, ConvertsMediaTimeRoundingToNearest) {
   EXPECT_EQ(lvp::MovieToMediaDuration(300, kSame, 2 * kNormalRate), 600);
 }
 
+TEST(EditList, AppendKeepsSegmentsAsGivenWithTheirExactDurations) {
+  constexpr lvp::TimeScales kFine{90000, 8000};  // movie units finer than media units
+  EditList list;
+  ASSERT_EQ(list.Append(12345, 1024, kNormalRate, kFine), 0);
+  ASSERT_EQ(list.Append(300, 1024 + 1097, kNormalRate, kFine), 0);  // continues: not joined
+  ASSERT_EQ(list.Append(50, kEmptyMediaTime, kNormalRate, kFine), 0);
+  ASSERT_EQ(list.Append(0, 7, kNormalRate, kFine), 0);  // nothing to add
+  EXPECT_EQ(Segments(list), (std::vector<Seg>{{12345, 1024}, {300, 2121}, {50, -1}}));
+  EXPECT_EQ(list.Segments()[0].mediaDuration, 1097);  // 12345 * 8000 / 90000, rounded
+  EXPECT_EQ(list.Segments()[2].mediaDuration, 0);
+  EXPECT_EQ(list.Append(-1, 0, kNormalRate, kFine), lv::kParamErr);
+  EXPECT_EQ(list.Append(10, -2, kNormalRate, kFine), lv::kParamErr);
+  EXPECT_EQ(list.Duration(), 12345 + 300 + 50);
+}
+
 TEST(EditList, KnowsItsOffsetAndWhereMediaPlays) {
   EditList list;
   ASSERT_EQ(list.Insert(40, 0, 100, kNormalRate, kSame), 0);

@@ -1,6 +1,7 @@
 // Sound descriptions in file form: the native fixed fields become big-endian, nothing else moves.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "platform/movie/SampleDescriptionBytes.h"
@@ -65,9 +66,54 @@ TEST(SampleDescriptionFileBytes, AShortDescriptionConvertsTheFieldsItHoldsWhole)
   EXPECT_TRUE(lvp::SampleDescriptionFileBytes("soun"_4cc, {}).empty());
 }
 
+TEST(SampleDescriptionNativeBytes, UndoesTheFileFormOfEachVersion) {
+  Bytes v1 = movietest::SoundDescriptionV1("samr"_4cc, 4);
+  NativeBytes v2(76);
+  v2.Put<int32_t>(0, 76).Put<uint32_t>(4, "lpcm"_4cc).Put<int16_t>(16, 2).Put<double>(40, 48000.0);
+  v2.Put<uint32_t>(48, 6).Raw(72, {0, 0, 0, 0});
+  NativeBytes v0(36);
+  v0.Put<int32_t>(0, 36)
+      .Put<uint32_t>(4, "twos"_4cc)
+      .Put<int16_t>(24, 2)
+      .Put<uint32_t>(32, 1u << 31);
+  for (const Bytes& native : {v1, v2.Bytes(), v0.Bytes()}) {
+    Bytes file = lvp::SampleDescriptionFileBytes("soun"_4cc, native);
+    ASSERT_NE(file, native);
+    EXPECT_EQ(lvp::SampleDescriptionNativeBytes("soun"_4cc, file), native);
+  }
+}
+
+TEST(SampleDescriptionNativeBytes, ReadsTheVersionBigEndian) {
+  // Version 1 in file order: the four fields after the sample rate are converted too.
+  Bytes file(52, 0);
+  file[3] = 52;
+  file[17] = 1;
+  file[39] = 0x40;  // samples per packet: 64
+  Bytes native = lvp::SampleDescriptionNativeBytes("soun"_4cc, file);
+  uint32_t samplesPerPacket = 0;
+  std::memcpy(&samplesPerPacket, native.data() + 36, 4);
+  EXPECT_EQ(samplesPerPacket, 64u);
+  EXPECT_EQ(lvp::SampleDescriptionNativeBytes("vide"_4cc, file), file);
+}
+
+TEST(SampleDescriptionFileBytes, VideoTurnsItsFixedPartBigEndian) {
+  Bytes extension = {0, 0, 0, 12, 'd', '2', '6', '3', 1, 2, 3, 4};
+  NativeBytes d(86 + 12);
+  d.Put<int32_t>(0, 98).Put<uint32_t>(4, "h263"_4cc).Put<int16_t>(14, 1).Put<int16_t>(16, 2);
+  d.Put<uint16_t>(32, 176).Put<uint16_t>(34, 144).Put<uint32_t>(36, 0x480000);
+  d.Put<int16_t>(82, 24).Put<int16_t>(84, -1).Raw(86, extension);
+  Bytes file = lvp::SampleDescriptionFileBytes("vide"_4cc, d.Bytes());
+  EXPECT_EQ(Slice(file, 0, 8), (Bytes{0, 0, 0, 98, 'h', '2', '6', '3'}));
+  EXPECT_EQ(Slice(file, 14, 4), (Bytes{0, 1, 0, 2}));
+  EXPECT_EQ(Slice(file, 32, 8), (Bytes{0, 176, 0, 144, 0, 0x48, 0, 0}));
+  EXPECT_EQ(Slice(file, 82, 4), (Bytes{0, 24, 0xFF, 0xFF}));
+  EXPECT_EQ(Slice(file, 86, 12), extension);
+}
+
 TEST(SampleDescriptionFileBytes, OtherMediaTypesAreUnchanged) {
   Bytes native = movietest::SoundDescriptionV1("samr"_4cc);
   EXPECT_EQ(lvp::SampleDescriptionFileBytes("text"_4cc, native), native);
+  // Too short for a video description's fixed part: nothing to convert.
   EXPECT_EQ(lvp::SampleDescriptionFileBytes("vide"_4cc, native), native);
 }
 

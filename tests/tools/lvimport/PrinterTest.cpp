@@ -17,7 +17,9 @@ namespace {
 using namespace lv::fourcc_literals;
 using Bytes = std::vector<uint8_t>;
 
-constexpr lv::FourCC kTitle = 0xA96E616Du;  // '©nam'
+constexpr lv::FourCC kTitle = 0xA96E616Du;      // '©nam'
+constexpr lv::FourCC kCopyright = 0xA9637079u;  // '©cpy'
+constexpr lv::FourCC kComment = 0xA9646573u;    // '©des'
 
 std::string Printed(bool json, const lvp::ImportOutcome& outcome, bool listSamples) {
   std::FILE* out = std::tmpfile();
@@ -47,10 +49,14 @@ lvp::ImportOutcome MadeMovie() {
   outcome.movie.reset(lvp::NewMovie());
   lv::MovieRecord& movie = *outcome.movie;
   const Bytes title = {'T', 'i', 't', 'l', 'e'};
-  const Bytes japanese = {0x83, 0x5E, 0x83, 0x43};  // Shift-JIS, not UTF-8
+  const Bytes japanese = {0x83, 0x5E, 0x83, 0x43};         // the host's Japanese, not UTF-8
+  const Bytes macRoman = {0xA9, ' ', '2', '0', '0', '8'};  // English texts are Mac Roman
+  const Bytes cut = {0x83};                                // half a Japanese character
   EXPECT_EQ(movie.UserData().SetText(kTitle, 1, 0, title), 0);
   EXPECT_EQ(movie.UserData().SetText(kTitle, 1, 11, japanese), 0);
   movie.UserData().AddItem("Xtra"_4cc, Bytes{0x00, 0xFF});
+  EXPECT_EQ(movie.UserData().SetText(kCopyright, 1, 0, macRoman), 0);
+  EXPECT_EQ(movie.UserData().SetText(kComment, 1, 11, cut), 0);
 
   lv::TrackRecord& video = movie.NewTrack(176 << 16 | 0x8000, 144 << 16, 0);
   lv::MediaRecord* videoMedia = nullptr;
@@ -88,7 +94,7 @@ TEST(LvimportPrinter, JsonOfAMadeMovie) {
   EXPECT_TRUE(doc["component"].IsNull());
 
   const rapidjson::Value& userData = doc["movie"]["userData"];
-  ASSERT_EQ(userData.Size(), 3u);
+  ASSERT_EQ(userData.Size(), 5u);
   EXPECT_STREQ(userData[0]["type"].GetString(), "\xC2\xA9nam") << "0xA9 is the copyright sign";
   EXPECT_EQ(userData[0]["index"].GetInt(), 1);
   EXPECT_EQ(userData[0]["language"].GetInt(), 0);
@@ -96,12 +102,18 @@ TEST(LvimportPrinter, JsonOfAMadeMovie) {
   EXPECT_STREQ(userData[0]["hex"].GetString(), "5469746C65");
   EXPECT_EQ(userData[1]["index"].GetInt(), 1) << "a second language of the same item";
   EXPECT_EQ(userData[1]["language"].GetInt(), 11);
-  EXPECT_TRUE(userData[1]["text"].IsNull());
+  EXPECT_STREQ(userData[1]["text"].GetString(), "\u30BF\u30A4")
+      << "read in its language's encoding";
   EXPECT_STREQ(userData[1]["hex"].GetString(), "835E8343");
   EXPECT_STREQ(userData[2]["type"].GetString(), "Xtra");
   EXPECT_TRUE(userData[2]["language"].IsNull());
   EXPECT_TRUE(userData[2]["text"].IsNull());
   EXPECT_STREQ(userData[2]["hex"].GetString(), "00FF");
+  EXPECT_STREQ(userData[3]["text"].GetString(), "\u00A9 2008");
+  EXPECT_STREQ(userData[3]["hex"].GetString(), "A92032303038");
+  EXPECT_EQ(userData[4]["language"].GetInt(), 11);
+  EXPECT_TRUE(userData[4]["text"].IsNull()) << "not text of its language's encoding";
+  EXPECT_STREQ(userData[4]["hex"].GetString(), "83");
 
   const rapidjson::Value& tracks = doc["movie"]["tracks"];
   ASSERT_EQ(tracks.Size(), 2u);
@@ -135,10 +147,32 @@ TEST(LvimportPrinter, TreeOfAMadeMovie) {
   std::string tree = Printed(false, outcome, true);
   for (const char* shown :
        {"made.here", "importer  none", "user data '\xC2\xA9nam' #1, language 0: \"Title\"",
-        "user data '\xC2\xA9nam' #1, language 11: 835E8343", "176.5 x 144", "references 'dpnd': 1",
+        "user data '\xC2\xA9nam' #1, language 11: \"\u30BF\u30A4\"",
+        "user data '\u00A9cpy' #1, language 0: \"\u00A9 2008\"",
+        "user data '\u00A9des' #1, language 11: 83", "176.5 x 144", "references 'dpnd': 1",
         "rate 0.5", "composition offset 1500, not sync", "bytes 000169",
         "warning -101: a second title in one language; dropped"})
     EXPECT_NE(tree.find(shown), std::string::npos) << shown << " not in\n" << tree;
+}
+
+// The brand is the importer's record on the movie, shown as its four characters; a movie
+// without one, or a record of another length, shows none.
+TEST(LvimportPrinter, BrandComesFromTheMoviesRecord) {
+  lvp::ImportOutcome outcome = MadeMovie();
+  EXPECT_TRUE(ParseJson(Printed(true, outcome, false))["brand"].IsNull());
+  EXPECT_EQ(Printed(false, outcome, false).find("brand"), std::string::npos);
+
+  const Bytes brand = {'3', 'g', 'p', '6'};
+  outcome.movie->SetProperty("eat "_4cc, "brnd"_4cc, brand);
+  EXPECT_STREQ(ParseJson(Printed(true, outcome, false))["brand"].GetString(), "3gp6");
+  std::string tree = Printed(false, outcome, false);
+  EXPECT_NE(tree.find("  brand     '3gp6'\n"), std::string::npos) << tree;
+
+  outcome.movie->SetProperty("eat "_4cc, "brnd"_4cc, Bytes{'3', 'g', 'p'});
+  EXPECT_TRUE(ParseJson(Printed(true, outcome, false))["brand"].IsNull());
+  lvp::ImportOutcome other = MadeMovie();
+  other.movie->SetProperty("eat "_4cc, "name"_4cc, brand);
+  EXPECT_TRUE(ParseJson(Printed(true, other, false))["brand"].IsNull()) << "another property";
 }
 
 TEST(LvimportPrinter, NoImporterGivesNullComponentAndMovie) {
@@ -147,6 +181,7 @@ TEST(LvimportPrinter, NoImporterGivesNullComponentAndMovie) {
   rapidjson::Document doc = ParseJson(Printed(true, outcome, false));
   EXPECT_TRUE(doc["component"].IsNull());
   EXPECT_TRUE(doc["movie"].IsNull());
+  EXPECT_TRUE(doc["brand"].IsNull());
   EXPECT_EQ(doc["result"].GetInt(), lv::kBadComponentType);
   EXPECT_STREQ(doc["resultName"].GetString(), "noImporterFound");
   EXPECT_TRUE(doc["notices"].Empty());

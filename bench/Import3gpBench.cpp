@@ -1,0 +1,194 @@
+// Import of a 100-minute 3GPP file of AMR narrow-band speech (300,000 samples, one frame each)
+// through the host's import service, beside ffprobe reading the same file's streams. The file is
+// muxed once by ffmpeg from synthetic frames: nothing is decoded, so the payload need not be
+// speech, and the frame types change at random, the worst case for the compact size table.
+// Reported from one run: the import's time and peak memory, ffprobe's, their ratios,
+// and the bytes per sample that the movie holds.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/ImportBenchSupport.h"
+#include "platform/components/ImportService.h"
+#include "platform/movie/Movie.h"
+#include "tests/support/ExternalProgram.h"
+#include "tests/support/TempDir.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr uint32_t kSamples = 300000;  // 100 minutes of 20 ms frames
+constexpr double kMiB = 1024.0 * 1024.0;
+
+// Storage sizes of the AMR narrow-band frame types with their header byte: the eight speech
+// modes, SID, and no data (RFC 4867, table 1).
+struct FrameType {
+  uint8_t type;
+  uint8_t bytes;
+};
+constexpr std::array<FrameType, 10> kFrameTypes = {
+    {{0, 13}, {1, 14}, {2, 16}, {3, 18}, {4, 20}, {5, 21}, {6, 27}, {7, 32}, {8, 6}, {15, 1}}};
+
+struct ProcessRun {
+  int exitStatus = -1;
+  double seconds = 0;
+  double peakMiB = 0;  // the child's peak resident set
+};
+
+// Runs a program with its output thrown away and measures it as the kernel saw it.
+std::optional<ProcessRun> RunMeasured(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  auto start = std::chrono::steady_clock::now();
+  pid_t child = 0;
+  int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return std::nullopt;
+  int status = 0;
+  rusage usage{};
+  if (::wait4(child, &status, 0, &usage) != child) return std::nullopt;
+  ProcessRun run;
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.peakMiB = double(usage.ru_maxrss) * 1024.0 / kMiB;  // ru_maxrss is in KiB
+  return run;
+}
+
+// The benchmark's file, made once; Path() is empty when it could not be made.
+class LongFile {
+ public:
+  LongFile() {
+    std::optional<std::filesystem::path> ffmpeg = lvtest::FindProgram("ffmpeg");
+    if (!ffmpeg || folder_.Path().empty()) return;
+    std::string amr = folder_.File("long.amr");
+    std::string out = folder_.File("long.3gp");
+    std::string bytes = "#!AMR\n";
+    uint32_t state = 12345;
+    for (uint32_t i = 0; i < kSamples; ++i) {
+      state = state * 1103515245u + 12345u;
+      const FrameType& frame = kFrameTypes[(state >> 16) % kFrameTypes.size()];
+      bytes += char(frame.type << 3 | 0x04);
+      bytes.append(frame.bytes - 1u, char(state >> 24));
+    }
+    std::ofstream(amr, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+    std::optional<ProcessRun> mux =
+        RunMeasured({ffmpeg->string(), "-nostdin", "-v", "error", "-y", "-i", amr, "-c:a", "copy",
+                     "-fflags", "+bitexact", "-f", "3gp", out});
+    if (mux && mux->exitStatus == 0) path_ = out;
+  }
+
+  const std::string& Path() const { return path_; }
+
+ private:
+  lvtest::TempDir folder_;
+  std::string path_;
+};
+
+// This process's resident set in MiB, now ("VmRSS") or at its peak ("VmHWM").
+double ResidentMiB(const std::string& which) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (!line.starts_with(which + ":")) continue;
+    std::istringstream fields(line.substr(which.size() + 1));
+    double kib = 0;
+    fields >> kib;
+    return kib / 1024.0;
+  }
+  return 0;
+}
+
+// Lets the peak resident set start again from the current one, so that it measures the import
+// alone; false where the kernel does not allow it.
+bool ResetPeakResident() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+  clear.flush();
+  return clear.good();
+}
+
+void BM_Import3gpOf300kSamples(benchmark::State& state) {
+  std::string message;
+  if (!lvbench::RegisterComponents(message)) {
+    state.SkipWithError(("the components did not register: " + message).c_str());
+    return;
+  }
+  std::optional<std::filesystem::path> ffprobe = lvtest::FindProgram("ffprobe");
+  static const LongFile file;
+  if (!ffprobe || file.Path().empty()) {
+    state.SkipWithError("ffmpeg and ffprobe are needed to make and read the file");
+    return;
+  }
+  lvp::ImportRequest request;
+  request.path = file.Path();
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::optional<ProcessRun> probe =
+        RunMeasured({ffprobe->string(), "-v", "quiet", "-show_streams", file.Path()});
+    if (!probe || probe->exitStatus != 0) {
+      state.SkipWithError("ffprobe failed");
+      break;
+    }
+    bool peakReset = ResetPeakResident();
+    double residentBefore = ResidentMiB("VmRSS");
+    state.ResumeTiming();
+
+    // The heap is read next to the import, away from the framework's own bookkeeping.
+    size_t heapBefore = lvbench::HeapInUse();
+    auto start = std::chrono::steady_clock::now();
+    lvp::ImportOutcome outcome = lvp::ImportFile(request);
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    size_t heapAfter = lvbench::HeapInUse();
+
+    state.PauseTiming();
+    double peak = peakReset ? ResidentMiB("VmHWM") : 0;
+    if (outcome.result != 0 || !outcome.movie || outcome.movie->TrackCount() != 1) {
+      state.SkipWithError(("the import failed with " + std::to_string(outcome.result)).c_str());
+      break;
+    }
+    const lv::MediaRecord* media = outcome.movie->IndexedTrack(1)->Media();
+    uint32_t samples = media ? media->Samples().Count() : 0;
+    if (samples != kSamples) {
+      state.SkipWithError(("the movie holds " + std::to_string(samples) + " samples").c_str());
+      break;
+    }
+    state.counters["import_ms"] = seconds * 1000.0;
+    state.counters["ffprobe_ms"] = probe->seconds * 1000.0;
+    state.counters["time_ratio"] = seconds / probe->seconds;
+    // Both peaks are of the whole process: this one's from just before the import.
+    state.counters["import_peak_MiB"] = peak;
+    state.counters["import_peak_growth_MiB"] = peak > 0 ? peak - residentBefore : 0;
+    state.counters["ffprobe_peak_MiB"] = probe->peakMiB;
+    state.counters["peak_ratio"] = peak / probe->peakMiB;
+    state.counters["movie_bytes_per_sample"] =
+        heapAfter > heapBefore ? double(heapAfter - heapBefore) / samples : 0;
+    state.counters["table_bytes_per_sample"] = double(media->Samples().MemoryBytes()) / samples;
+    outcome.movie.reset();
+    state.ResumeTiming();
+  }
+}
+// One run: the peak resident set of a second run would start from the first one's.
+BENCHMARK(BM_Import3gpOf300kSamples)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,23 @@
+#include "import3gpp/ImportMessages.h"
+
+#include "host/HostOperations.h"
+
+namespace lv {
+
+constexpr int32_t kNoMovieNotice = -1;
+constexpr int32_t kNoMovieDetailNotice = -2;
+
+void PostNoMovieNotices(Movie movie, ComponentInstance importer) {
+  if (HostPostWarning(movie, importer, kNoMovieNotice, nullptr) == 0)
+    HostPostWarning(movie, importer, kNoMovieDetailNotice, nullptr);
+}
+
+void SettleImportMessages(OSErr result) {
+  int32_t errors = HostCountImportMessages(nullptr, kSeverityError);
+  int32_t warnings = HostCountImportMessages(nullptr, kSeverityWarning);
+  int32_t information = HostCountImportMessages(nullptr, kSeverityInfo);
+  if (result == 0 && errors == 0 && (warnings != 0 || information != 0))
+    HostClearImportMessages(nullptr);
+}
+
+}  // namespace lv

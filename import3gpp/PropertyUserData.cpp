@@ -1,0 +1,123 @@
+#include "import3gpp/PropertyUserData.h"
+
+#include "base/ByteCursor.h"
+#include "host/HostErrors.h"
+#include "host/HostResources.h"
+#include "import3gpp/DecimalText.h"
+
+namespace lv {
+namespace {
+
+using namespace fourcc_literals;
+
+constexpr uint32_t kFirstItemOffset = 28;  // after the header, extended type and 4 unread bytes
+constexpr uint32_t kItemHeaderSize = 8;
+constexpr TextEncoding kPropertyTextEncoding = 0x0420;  // Japanese, code page 932
+constexpr TextEncoding kHostJapanese = 1;
+constexpr int16_t kJapanese = 11;
+
+constexpr TranslationRecord kCopyrightOnly[] = {
+    {"cprt"_4cc, 0, "cprt"_4cc, "comn"_4cc, 0, 0},
+};
+constexpr TranslationRecord kMobileMp4[] = {
+    {"cprt"_4cc, 0, "cprt"_4cc, "comn"_4cc, 0, 0},
+    {"auth"_4cc, 0, "auth"_4cc, "comn"_4cc, 0, 0},
+    {"titl"_4cc, 0, "name"_4cc, "comn"_4cc, 0, 0},
+    {"dscp"_4cc, 0, "desc"_4cc, "comn"_4cc, 0, 0},
+};
+constexpr TranslationRecord kOperatorProperties[] = {
+    {"rght"_4cc, 0, 0xA9637079, "udta"_4cc, 1, 80},     // '©cpy'
+    {"athr"_4cc, 0, 0xA9617574, "udta"_4cc, 1, 80},     // '©aut'
+    {"titl"_4cc, 0, 0xA96E616D, "udta"_4cc, 1, 200},    // '©nam'
+    {"memo"_4cc, 0, 0xA9646573, "udta"_4cc, 1, 40000},  // '©des'
+    {"vrsn"_4cc, 0, 0xA9737772, "udta"_4cc, 3, 4},      // '©swr'
+};
+
+template <size_t N>
+constexpr TranslationSet Set(uint32_t kind, const TranslationRecord (&records)[N]) {
+  return {kind, uint32_t(N), records};
+}
+
+// Trailing zero bytes pad a text; in code page 932 a zero byte is never part of a character.
+uint32_t LengthWithoutPadding(const uint8_t* text, uint32_t length) {
+  while (length > 0 && text[length - 1] == 0) --length;
+  return length;
+}
+
+OSErr ItemText(const TranslationRecord& record, ByteCursor payload, UniqueHandle* text) {
+  if (record.itemFlags & kItemIsNumber) {
+    uint32_t number = 0;
+    if (payload.Size() != 4 || !payload.Read32(number)) return 0;
+    return DecimalText(int32_t(number), text);
+  }
+  Handle converted = nullptr;
+  uint32_t length = LengthWithoutPadding(payload.Current(), uint32_t(payload.Size()));
+  OSErr error = HostConvertText(kPropertyTextEncoding, kHostJapanese, payload.Current(),
+                                int32_t(length), &converted);
+  if (error) {
+    HostReleaseHandle(converted);
+    return error;
+  }
+  text->reset(converted);
+  return converted ? 0 : kMemFullErr;
+}
+
+OSErr WalkItems(const TranslationSet* set, UserData userData, ByteCursor box) {
+  uint32_t boxSize = 0;
+  if (!box.Read32(boxSize)) return 0;
+  // A declared size is trusted only as far as the bytes go.
+  uint32_t end = boxSize < box.Size() ? boxSize : uint32_t(box.Size());
+  for (uint32_t offset = kFirstItemOffset; offset + kItemHeaderSize < end;) {
+    uint32_t itemSize = 0;
+    FourCC itemType = 0;
+    ByteCursor item;
+    if (!box.Seek(offset) || !box.Read32(itemSize) || !box.Read32(itemType)) return 0;
+    if (itemSize < kItemHeaderSize || itemSize > end - offset) return 0;
+    if (!box.Sub(itemSize - kItemHeaderSize, item)) return 0;
+    offset += itemSize;
+    const TranslationRecord* record = FindTranslation(set, itemType);
+    if (!record) continue;
+    UniqueHandle text;
+    if (OSErr error = ItemText(*record, item, &text)) return error;
+    // A number that cannot be read has no text to add.
+    if (!text) continue;
+    if (OSErr error = HostAddUserDataText(userData, text.get(), record->toType, 1, kJapanese))
+      return error;
+  }
+  return 0;
+}
+
+}  // namespace
+
+const std::array<TranslationSet, kTranslationSetCount> kTranslationSets = {
+    Set(0, kCopyrightOnly),                    // '3gp5'
+    Set(0, kCopyrightOnly),                    // '3g2a'
+    Set(0, kCopyrightOnly),                    // '3gpf'
+    Set(0, kMobileMp4),                        // 'mmp4'
+    Set(kSetTranslates, kOperatorProperties),  // 'kddi'
+    Set(kSetTranslates, kOperatorProperties),  // 'amc '
+    Set(0, kCopyrightOnly),                    // 'ruzE'
+    Set(0, kCopyrightOnly),                    // '3gp6'
+};
+
+const TranslationSet* PickTranslationSet(const TranslationSet* sets, int count, int brandIndex) {
+  if (brandIndex < 1 || brandIndex > count) brandIndex = 1;
+  return &sets[brandIndex - 1];
+}
+
+const TranslationRecord* FindTranslation(const TranslationSet* set, FourCC itemType) {
+  for (uint32_t i = 0; i < set->recordCount; ++i)
+    if (set->records[i].fromType == itemType) return &set->records[i];
+  return nullptr;
+}
+
+OSErr TranslatePropertyBox(const TranslationSet* set, Movie movie, Handle propertyBox) {
+  if (!set || set->setKind != kSetTranslates || !propertyBox) return 0;
+  UserData userData = HostGetMovieUserData(movie);
+  PinnedHandle pinned(propertyBox);
+  int32_t length = HostHandleLength(propertyBox);
+  if (length <= 0) return 0;
+  return WalkItems(set, userData, ByteCursor(*propertyBox, size_t(length)));
+}
+
+}  // namespace lv

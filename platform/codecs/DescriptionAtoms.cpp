@@ -1,0 +1,49 @@
+#include "platform/codecs/DescriptionAtoms.h"
+
+#include <cstring>
+#include <limits>
+
+#include "host/HostErrors.h"
+#include "platform/PlatformOps.h"
+#include "platform/movie/HandleBytes.h"
+
+namespace lvp {
+namespace {
+
+void PutBig32(uint8_t* at, uint32_t value) {
+  for (int i = 0; i < 4; ++i) at[i] = uint8_t(value >> (24 - 8 * i));
+}
+
+}  // namespace
+
+std::vector<uint8_t> HandleCopy(lv::Handle h) {
+  std::span<const uint8_t> bytes = HandleBytes(h);
+  return {bytes.begin(), bytes.end()};
+}
+
+lv::OSErr InsertAtom(lv::Handle h, size_t at, lv::FourCC type, std::span<const uint8_t> payload) {
+  size_t length = size_t(HandleSize(h));
+  size_t atomSize = payload.size() + 8;
+  if (atomSize > size_t(std::numeric_limits<int32_t>::max()) - length) return lv::kMemFullErr;
+  if (lv::OSErr error = HostResizeHandle(h, int32_t(length + atomSize))) return error;
+  auto* bytes = reinterpret_cast<uint8_t*>(*h);
+  std::memmove(bytes + at + atomSize, bytes + at, length - at);
+  PutBig32(bytes + at, uint32_t(atomSize));
+  PutBig32(bytes + at + 4, type);
+  if (!payload.empty()) std::memcpy(bytes + at + 8, payload.data(), payload.size());
+  return 0;
+}
+
+lv::OSErr EraseBytes(lv::Handle h, size_t at, size_t size) {
+  size_t length = size_t(HandleSize(h));
+  auto* bytes = reinterpret_cast<uint8_t*>(*h);
+  std::memmove(bytes + at, bytes + at + size, length - at - size);
+  return HostResizeHandle(h, int32_t(length - size));
+}
+
+void SetNativeSize(lv::Handle h, size_t size) {
+  auto native = uint32_t(size);
+  std::memcpy(*h, &native, sizeof native);
+}
+
+}  // namespace lvp

@@ -1,0 +1,104 @@
+#include "platform/resource/SampleTableIterators.h"
+
+#include "platform/resource/AtomView.h"
+
+namespace lvp::resource {
+
+uint32_t CountedValues::Next() {
+  while (left_ == 0) {
+    if (ReadFields(entries_, left_, value_)) {
+      failed_ = true;
+      return 0;
+    }
+  }
+  --left_;
+  return value_;
+}
+
+uint32_t SampleSizes::Next() {
+  bool read = true;
+  uint32_t size = table_.constantSize;
+  if (table_.fieldBits == 32) {
+    read = entries_.Read32(size);
+  } else if (table_.fieldBits == 16) {
+    uint16_t narrow = 0;
+    read = entries_.Read16(narrow);
+    size = narrow;
+  } else if (table_.fieldBits == 8) {
+    uint8_t narrow = 0;
+    read = entries_.Read8(narrow);
+    size = narrow;
+  } else if (table_.fieldBits == 4) {
+    // The first size of a pair is in the high half of its byte.
+    if (!secondHalf_) read = entries_.Read8(pair_);
+    size = secondHalf_ ? pair_ & 0x0F : pair_ >> 4;
+    secondHalf_ = !secondHalf_;
+  }
+  failed_ = failed_ || !read;
+  return read ? size : 0;
+}
+
+SyncSamples::SyncSamples(const std::optional<EntryTable>& table)
+    : present_(table.has_value()),
+      entries_(table ? table->entries : lv::ByteCursor()),
+      left_(table ? table->count : 0) {
+  LoadNext();
+}
+
+bool SyncSamples::LoadNext() {
+  nextSync_ = 0;
+  if (left_ == 0) return false;
+  --left_;
+  if (ReadFields(entries_, nextSync_)) failed_ = true;
+  return !failed_;
+}
+
+bool SyncSamples::Next() {
+  ++number_;
+  if (!present_) return true;
+  // Repeated numbers are passed over.
+  while (nextSync_ != 0 && nextSync_ < number_) LoadNext();
+  return nextSync_ == number_;
+}
+
+Chunks::Chunks(const SampleTables& tables)
+    : offsets_(tables.chunkOffsets.entries),
+      offsetBytes_(tables.offsetBytes),
+      entries_(tables.sampleToChunk.entries),
+      entriesLeft_(tables.sampleToChunk.count) {
+  if (!ReadEntry(nextFirst_, next_)) nextFirst_ = 0;
+}
+
+bool Chunks::ReadEntry(uint32_t& first, ChunkInfo& info) {
+  if (entriesLeft_ == 0) return false;
+  --entriesLeft_;
+  bool read = ReadFields(entries_, first, info.samples, info.description) == lv::kNoErr;
+  failed_ = failed_ || !read;
+  return read;
+}
+
+ChunkInfo Chunks::Next() {
+  ++chunk_;
+  if (nextFirst_ != 0 && nextFirst_ == chunk_) {
+    current_ = next_;
+    if (!ReadEntry(nextFirst_, next_)) nextFirst_ = 0;
+  }
+  ChunkInfo info = current_;
+  uint32_t narrow = 0;
+  bool read = offsetBytes_ == 8 ? offsets_.Read64(info.offset) : offsets_.Read32(narrow);
+  if (offsetBytes_ != 8) info.offset = narrow;
+  failed_ = failed_ || !read;
+  return info;
+}
+
+uint32_t DependencyFlags::Next() {
+  uint8_t byte = 0;
+  if (!bytes_) return 0;
+  if (!bytes_->Read8(byte)) failed_ = true;
+  // ISO/IEC 14496-12 'sdtp', high bits first: is_leading (not kept), sample_depends_on,
+  // sample_is_depended_on, sample_has_redundancy, two bits each; the host keeps the last three
+  // in the same order in bits 24 to 29.
+  return uint32_t(byte & 0x3F) << 24;
+}
+
+}  // namespace lvp::resource

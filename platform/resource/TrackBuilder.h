@@ -1,0 +1,38 @@
+// One track of a movie resource ('trak') built into a movie: header, media, data references,
+// sample descriptions and samples, edits, user data and load settings.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+
+#include "base/ByteCursor.h"
+#include "host/HostTypes.h"
+#include "platform/movie/Movie.h"
+
+namespace lvp::resource {
+
+struct TrackBuild {
+  lv::MovieRecord& movie;
+  lv::TimeScale resourceScale;      // the time scale of the resource's edits
+  const lvp::DataReference& given;  // where the samples are
+  // The tracks built so far, by the IDs the resource gives them.
+  std::map<uint32_t, lv::TrackRecord*> byResourceID;
+  bool outside = false;  // some media refers to data other than `given`
+};
+
+// The track's references ('tref'), read once every track is there.
+struct PendingReferences {
+  lv::TrackRecord* from = nullptr;
+  lv::ByteCursor tref;
+};
+
+// Builds the track and adds it to `build.byResourceID`. It keeps the resource's track ID,
+// unless a track that the movie had before the build holds it: then it gets the next free one.
+// -2002 for a malformed track (no track or media header, no handler, a track ID of 0 or one
+// that the resource gives twice, and the faults of its tables); errors of the host's
+// conversions and memory are returned. On failure the movie is as it was.
+[[nodiscard]] lv::OSErr BuildTrack(lv::ByteCursor trak, TrackBuild& build,
+                                   std::optional<PendingReferences>& references);
+
+}  // namespace lvp::resource

@@ -1,0 +1,114 @@
+// Random sample tables built into a media, against the obvious per-sample expansion of the same
+// lists.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "tests/platform/movie/SlowTable.h"
+#include "tests/platform/resource/ResourceFixtures.h"
+
+namespace {
+
+using namespace restest;
+using movietest::Dice;
+
+// Per-sample values grouped into {count, value} entries, as 'stts' and 'ctts' hold them.
+std::vector<std::pair<uint32_t, uint32_t>> Grouped(const std::vector<uint32_t>& values) {
+  std::vector<std::pair<uint32_t, uint32_t>> entries;
+  for (uint32_t v : values) {
+    if (!entries.empty() && entries.back().second == v)
+      ++entries.back().first;
+    else
+      entries.push_back({1, v});
+  }
+  return entries;
+}
+
+struct RandomMedia {
+  Tables tables;
+  uint32_t descriptions = 0;
+  std::vector<ExpectedSample> samples;
+};
+
+RandomMedia MakeRandomMedia(uint32_t seed) {
+  Dice dice(seed);
+  RandomMedia m;
+  Tables& t = m.tables;
+  m.descriptions = 1 + dice.Roll(3);
+  uint32_t chunks = 1 + dice.Roll(40);
+  t.co64 = dice.Roll(2) == 0;
+  uint32_t constant = dice.Roll(4) == 0 ? 1 + dice.Roll(500) : 0;
+  bool hasComposition = dice.Roll(2) == 0;
+  t.cttsVersion = uint8_t(dice.Roll(2));
+  bool hasSync = dice.Roll(2) == 0;
+  bool hasDependencies = dice.Roll(2) == 0;
+
+  std::vector<uint32_t> durations, compositions, sync;
+  Bytes dependencies;
+  uint32_t perChunk = 0, description = 1;
+  uint64_t offset = t.co64 ? (1ull << 33) : 0;
+  int64_t decodeTime = 0;
+  for (uint32_t c = 1; c <= chunks; ++c) {
+    if (c == 1 || dice.Roll(4) == 0) {
+      perChunk = dice.Roll(8);
+      description = 1 + dice.Roll(m.descriptions);
+      t.stsc.push_back({c, perChunk, description});
+    }
+    offset += dice.Roll(3) == 0 ? 0 : dice.Roll(1000);
+    t.chunkOffsets.push_back(offset);
+    for (uint32_t s = 0; s < perChunk; ++s) {
+      uint32_t number = uint32_t(m.samples.size()) + 1;
+      uint32_t size = constant                                ? constant
+                      : dice.Roll(4) == 0 && !t.sizes.empty() ? t.sizes.back()
+                                                              : dice.Roll(2000);
+      if (!constant) t.sizes.push_back(size);
+      uint32_t duration =
+          dice.Roll(3) == 0 && !durations.empty() ? durations.back() : dice.Roll(900);
+      durations.push_back(duration);
+      int64_t composition = 0;
+      if (hasComposition) {
+        int32_t value =
+            t.cttsVersion == 1 ? int32_t(dice.Roll(3000)) - 1500 : int32_t(dice.Roll(3000));
+        compositions.push_back(uint32_t(value));
+        composition = value;
+      }
+      bool isSync = !hasSync || dice.Roll(3) == 0;
+      if (hasSync && isSync) sync.push_back(number);
+      uint8_t dependency = hasDependencies ? uint8_t(dice.Roll(256)) : 0;
+      if (hasDependencies) dependencies.push_back(dependency);
+      uint32_t flags = uint32_t(dependency & 0x3F) << 24 | (isSync ? 0 : lvp::kSampleNotSync);
+      m.samples.push_back({offset, size, decodeTime, duration, composition, flags, description});
+      offset += size;
+      decodeTime += duration;
+    }
+  }
+  if (constant) {
+    t.constantSize = constant;
+    t.constantCount = uint32_t(m.samples.size());
+  }
+  t.stts = Grouped(durations);
+  if (hasComposition) t.ctts = Grouped(compositions);
+  if (hasSync) t.stss = sync;
+  if (hasDependencies) t.sdtp = dependencies;
+  return m;
+}
+
+class SampleExpansion : public testing::TestWithParam<uint32_t> {};
+
+TEST_P(SampleExpansion, EverySampleMatchesTheTables) {
+  RandomMedia m = MakeRandomMedia(GetParam());
+  Box stsd("stsd");
+  stsd.Full(0, 0).U32(m.descriptions);
+  for (uint32_t d = 0; d < m.descriptions; ++d)
+    stsd.Child(VideoEntry("mp4v", uint16_t(16 + d), 16));
+  lvp::MovieOwner movie = lvp::MakeMovie();
+  Bytes resource = Moov(Mvhd(600), {Trak(Tkhd(1), Media("vide", 30000, Stbl(stsd, m.tables)))});
+  ASSERT_EQ(BuildInto(movie.get(), resource).error, 0);
+  const lv::MediaRecord& media = *movie->IndexedTrack(1)->Media();
+  EXPECT_EQ(media.Descriptions().size(), m.descriptions);
+  ExpectSamples(media, m.samples);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, SampleExpansion, testing::Range(1u, 41u));
+
+}  // namespace

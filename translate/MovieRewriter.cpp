@@ -1,0 +1,212 @@
+#include "translate/MovieRewriter.h"
+
+#include "host/HostErrors.h"
+#include "host/HostOperations.h"
+#include "host/HostResources.h"
+#include "translate/ContainerHandlers.h"
+
+namespace lv {
+namespace {
+
+using namespace fourcc_literals;
+
+constexpr uint32_t kAtomHeaderSize = 8;
+constexpr uint32_t kGrowthStep = 1024;
+constexpr uint32_t kMaxHandleSize = 0x7FFFFFFF;
+
+constexpr AtomRow kTopLevelRows[] = {
+    {"moov"_4cc, kAtomOnce | kAtomRequired, HandleMovie},
+};
+
+AtomHandlerEntry* FindRow(AtomHandlerEntry* table, int rowCount, FourCC type) {
+  for (int i = 0; i < rowCount; ++i)
+    if (table[i].type == type) return &table[i];
+  return nullptr;
+}
+
+}  // namespace
+
+OSErr TranslateMovieResource(Handle* movieResource, ComponentInstance warningTarget, FourCC brand) {
+  if (!movieResource || !*movieResource) return kParamErr;
+  MovieRewriter rewriter{};
+  rewriter.source = *movieResource;
+  int32_t length = HostHandleLength(rewriter.source);
+  rewriter.sourceSize = length > 0 ? uint32_t(length) : 0;
+  rewriter.brand = brand;
+  rewriter.warningTarget = warningTarget;
+  if (OSErr error = HostAllocHandleAlt(int32_t(rewriter.sourceSize), &rewriter.output)) {
+    return error;
+  }
+  if (!rewriter.output) return kMemFullErr;
+  UniqueHandle output(rewriter.output);
+  rewriter.outputCapacity = rewriter.sourceSize;
+
+  auto table = MakeHandlerTable(kTopLevelRows, nullptr);
+  if (OSErr error = WalkAtoms(&rewriter, rewriter.sourceSize, table.data(), int(table.size()),
+                              kWalkSkipUnknown)) {
+    return error;
+  }
+  // Shrinking cannot fail in a way that matters: the handle only keeps spare room.
+  (void)HostResizeHandle(rewriter.output, int32_t(rewriter.writeOffset));
+  HostReleaseHandle(rewriter.source);
+  *movieResource = output.release();
+  return 0;
+}
+
+OSErr ReadAtomHeader(MovieRewriter* rewriter, uint32_t limit, FourCC* type, uint32_t* size) {
+  if (limit > rewriter->sourceSize) limit = rewriter->sourceSize;
+  if (rewriter->readOffset >= limit) return kInvalidMovieResource;
+  ByteCursor header = SourceCursor(rewriter, limit - rewriter->readOffset);
+  uint32_t atomSize = 0;
+  uint32_t atomType = 0;
+  if (!header.Read32(atomSize) || !header.Read32(atomType)) return kInvalidMovieResource;
+  // Only the 32-bit form: 0 (to the end) and 1 (a 64-bit size follows) are malformed here.
+  if (atomSize < kAtomHeaderSize || atomSize > header.Size()) return kInvalidMovieResource;
+  if (type) *type = atomType;
+  if (size) *size = atomSize;
+  return 0;
+}
+
+OSErr WalkAtoms(MovieRewriter* rewriter, uint32_t end, AtomHandlerEntry* table, int rowCount,
+                WalkOption option) {
+  for (int i = 0; i < rowCount; ++i) table[i].flags &= uint16_t(~kAtomSeen);
+  while (rewriter->readOffset < end) {
+    FourCC type = 0;
+    uint32_t size = 0;
+    if (OSErr error = ReadAtomHeader(rewriter, end, &type, &size)) return error;
+    uint32_t atomEnd = rewriter->readOffset + size;
+    if (AtomHandlerEntry* row = FindRow(table, rowCount, type)) {
+      if ((row->flags & kAtomOnce) && (row->flags & kAtomSeen)) return kInvalidMovieResource;
+      row->flags |= kAtomSeen;
+      if (OSErr error = row->handler(rewriter, type, size, row->context)) return error;
+      // A handler that did not consume exactly its atom would walk on from a wrong place.
+      if (rewriter->readOffset != atomEnd) return kInvalidMovieResource;
+    } else if (option == kWalkCopyUnknown) {
+      if (OSErr error = CopyAtomBytes(rewriter, size, nullptr, nullptr)) return error;
+    } else {
+      rewriter->readOffset = atomEnd;
+    }
+  }
+  for (int i = 0; i < rowCount; ++i) {
+    if ((table[i].flags & kAtomRequired) && !(table[i].flags & kAtomSeen)) {
+      return kInvalidMovieResource;
+    }
+  }
+  return 0;
+}
+
+OSErr RewriteContainer(MovieRewriter* rewriter, FourCC type, uint32_t atomSize,
+                       AtomHandlerEntry* table, int rowCount, WalkOption option) {
+  if (rewriter->readOffset > rewriter->sourceSize || atomSize < kAtomHeaderSize ||
+      atomSize > rewriter->sourceSize - rewriter->readOffset) {
+    return kInvalidMovieResource;
+  }
+  uint32_t end = rewriter->readOffset + atomSize;
+  rewriter->readOffset += kAtomHeaderSize;
+  uint32_t start = 0;
+  if (OSErr error = BeginOutputAtom(rewriter, type, &start)) return error;
+  if (OSErr error = WalkAtoms(rewriter, end, table, rowCount, option)) return error;
+  FinishOutputAtom(rewriter, start);
+  return 0;
+}
+
+OSErr ReserveOutput(MovieRewriter* rewriter, uint32_t byteCount, char** writePosition) {
+  uint64_t needed = uint64_t(rewriter->writeOffset) + byteCount;
+  if (needed > rewriter->outputCapacity) {
+    uint64_t step = byteCount > kGrowthStep ? uint64_t(byteCount) + kGrowthStep : kGrowthStep;
+    uint64_t capacity = rewriter->outputCapacity + step;
+    if (capacity > kMaxHandleSize) return kMemFullErr;
+    if (OSErr error = HostResizeHandle(rewriter->output, int32_t(capacity))) return error;
+    rewriter->outputCapacity = uint32_t(capacity);
+  }
+  if (writePosition) *writePosition = *rewriter->output + rewriter->writeOffset;
+  return 0;
+}
+
+OSErr BeginOutputAtom(MovieRewriter* rewriter, FourCC type, uint32_t* startOffset) {
+  const uint8_t header[kAtomHeaderSize] = {
+      0, 0, 0, 0, uint8_t(type >> 24), uint8_t(type >> 16), uint8_t(type >> 8), uint8_t(type)};
+  uint32_t start = rewriter->writeOffset;
+  if (OSErr error = AppendBytes(rewriter, header, kAtomHeaderSize)) return error;
+  if (startOffset) *startOffset = start;
+  return 0;
+}
+
+void FinishOutputAtom(MovieRewriter* rewriter, uint32_t startOffset) {
+  if (startOffset > rewriter->writeOffset) return;
+  (void)PatchOutputBig(rewriter, startOffset, 4, rewriter->writeOffset - startOffset);
+}
+
+OSErr CopyAtomBytes(MovieRewriter* rewriter, uint32_t byteCount, uint32_t* inputOffset,
+                    uint32_t* outputOffset) {
+  if (rewriter->readOffset > rewriter->sourceSize ||
+      byteCount > rewriter->sourceSize - rewriter->readOffset) {
+    return kInvalidMovieResource;
+  }
+  uint32_t in = rewriter->readOffset;
+  uint32_t out = rewriter->writeOffset;
+  if (OSErr error = AppendHandleBytes(rewriter, rewriter->source, in, byteCount)) return error;
+  rewriter->readOffset += byteCount;
+  if (inputOffset) *inputOffset = in;
+  if (outputOffset) *outputOffset = out;
+  return 0;
+}
+
+OSErr AppendHandleBytes(MovieRewriter* rewriter, Handle h, uint32_t offset, uint32_t byteCount) {
+  if (!h) return kNilHandleErr;
+  int32_t length = HostHandleLength(h);
+  if (length < 0 || offset > uint32_t(length) || byteCount > uint32_t(length) - offset) {
+    return kParamErr;
+  }
+  char* destination = nullptr;
+  if (OSErr error = ReserveOutput(rewriter, byteCount, &destination)) return error;
+  // The reservation may have moved h too, when it is the output itself.
+  HostMoveBytes(*h + offset, destination, int32_t(byteCount));
+  rewriter->writeOffset += byteCount;
+  return 0;
+}
+
+OSErr AppendBytes(MovieRewriter* rewriter, const void* bytes, uint32_t byteCount) {
+  if (!byteCount) return 0;
+  if (!bytes) return kParamErr;
+  // Bytes already in the output are found again by offset once it has grown.
+  auto from = reinterpret_cast<uintptr_t>(bytes);
+  auto base = reinterpret_cast<uintptr_t>(*rewriter->output);
+  if (from >= base && from - base < rewriter->outputCapacity) {
+    return AppendHandleBytes(rewriter, rewriter->output, uint32_t(from - base), byteCount);
+  }
+  char* destination = nullptr;
+  if (OSErr error = ReserveOutput(rewriter, byteCount, &destination)) return error;
+  HostMoveBytes(bytes, destination, int32_t(byteCount));
+  rewriter->writeOffset += byteCount;
+  return 0;
+}
+
+OSErr SkipAtom(MovieRewriter* rewriter, FourCC, uint32_t atomSize, void*) {
+  rewriter->readOffset += atomSize;
+  return 0;
+}
+
+ByteCursor SourceCursor(const MovieRewriter* rewriter, uint32_t byteCount) {
+  if (!rewriter->source || rewriter->readOffset > rewriter->sourceSize) return ByteCursor();
+  uint32_t available = rewriter->sourceSize - rewriter->readOffset;
+  return ByteCursor(*rewriter->source + rewriter->readOffset,
+                    byteCount < available ? byteCount : available);
+}
+
+ByteCursor OutputCursor(const MovieRewriter* rewriter, uint32_t offset) {
+  if (!rewriter->output || offset > rewriter->writeOffset) return ByteCursor();
+  return ByteCursor(*rewriter->output + offset, rewriter->writeOffset - offset);
+}
+
+bool PatchOutputBig(MovieRewriter* rewriter, uint32_t offset, int width, uint64_t value) {
+  if (width < 1 || width > 8 || offset > rewriter->writeOffset ||
+      uint32_t(width) > rewriter->writeOffset - offset) {
+    return false;
+  }
+  char* at = *rewriter->output + offset;
+  for (int i = 0; i < width; ++i) at[i] = char(uint8_t(value >> (8 * (width - 1 - i))));
+  return true;
+}
+
+}  // namespace lv

@@ -1,0 +1,67 @@
+// MPEG-4 audio in 'mp4a' entries: the host derives the description from the elementary stream
+// descriptor; this side finds the descriptor and supplies the channel layout when it can.
+#include "host/HostErrors.h"
+#include "host/HostResources.h"
+#include "translate/DescriptionBytes.h"
+#include "translate/SoundDescriptionLayout.h"
+#include "translate/SoundDescriptions.h"
+
+namespace lv {
+namespace {
+
+using namespace fourcc_literals;
+
+constexpr size_t kMinimumEntrySize = 48;
+constexpr uint32_t kEsdsHeaderSize = 12;  // header, version and flags
+
+// The channel layout of the stream, or none: the description does without one.
+UniqueBlock ChannelLayout(ByteCursor descriptor, uint32_t* layoutSize) {
+  *layoutSize = 0;
+  uint32_t size = 0;
+  uint32_t length = uint32_t(descriptor.Size());
+  if (HostAudioPropertySize("escl"_4cc, length, descriptor.Current(), &size) || size == 0)
+    return nullptr;
+  UniqueBlock layout(HostAllocBlock(int32_t(size)));
+  if (!layout || HostAudioProperty("escl"_4cc, length, descriptor.Current(), &size, layout.get()))
+    return nullptr;
+  *layoutSize = size;
+  return layout;
+}
+
+}  // namespace
+
+OSErr BuildMpeg4AudioSoundDescription(Handle entry, Handle* description) {
+  if (!entry || !description) return kParamErr;
+  *description = nullptr;
+  ByteCursor bytes;
+  if (!EntryCursor(entry, bytes) || CodeAt(bytes, kSoundEntryFormat) != "mp4a"_4cc ||
+      bytes.Size() < kMinimumEntrySize)
+    return kBadSoundDescription;
+  uint16_t dataRefIndex = 0;
+  uint32_t childSize = 0;
+  ByteCursor fields = bytes, child = bytes, descriptor;
+  if (!fields.Seek(kSoundEntryDataRefIndex) || !fields.Read16(dataRefIndex) ||
+      !child.Seek(kSoundEntryConfigAtom) || !child.Read32(childSize) ||
+      childSize < kEsdsHeaderSize || !child.Seek(kSoundEntryConfigAtom + kEsdsHeaderSize) ||
+      !child.Sub(childSize - kEsdsHeaderSize, descriptor))
+    return kBadSoundDescription;
+
+  AudioStreamInfo info{};
+  if (HostStreamInfoFromEsds(descriptor.Current(), uint32_t(descriptor.Size()), &info))
+    return kBadSoundDescription;
+  uint32_t layoutSize = 0;
+  UniqueBlock layout = ChannelLayout(descriptor, &layoutSize);
+  Handle made = nullptr;
+  OSErr error =
+      HostSoundDescriptionFromStreamInfo(&info, layout.get(), layoutSize, descriptor.Current(),
+                                         uint32_t(descriptor.Size()), "mvlo"_4cc, &made);
+  UniqueHandle built(made);
+  if (error || !built || HostHandleLength(built.get()) < int32_t(kSoundDescVersion0Size))
+    return kBadSoundDescription;
+  StoreNative<uint16_t>(*built + kSoundDescDataRefIndex, dataRefIndex);
+  if (SoundDescToBig(built.get())) return kBadSoundDescription;
+  *description = built.release();
+  return 0;
+}
+
+}  // namespace lv

@@ -1,0 +1,30 @@
+// The layout of a video sample entry (ISO/IEC 14496-12 VisualSampleEntry), big-endian as the
+// file holds it: an 86-byte fixed part, an optional colour table, then extension atoms.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "base/ByteCursor.h"
+#include "host/HostTypes.h"
+
+namespace lv {
+
+constexpr uint32_t kVideoEntryFixedSize = 86;
+constexpr size_t kVideoEntryDataRefIndex = 14;
+constexpr size_t kVideoEntryWidth = 32;
+constexpr size_t kVideoEntryHeight = 34;
+
+struct VideoExtensionLayout {
+  bool hasExtensions;  // at least one atom header fits after the fixed part
+  bool fillsExactly;   // the extensions end at the entry's end, without the host's 32-bit zero
+};
+
+// `entry` holds the whole entry (its size is the entry's size).
+VideoExtensionLayout MeasureVideoExtensions(ByteCursor entry);
+
+// What the host expects of every translated video entry: data reference index at least 1,
+// 72 dpi, depth 24 and no colour table. `entry` holds at least the fixed part.
+void ApplyVideoHostFixes(char* entry);
+
+}  // namespace lv
