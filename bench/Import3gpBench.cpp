@@ -1,12 +1,13 @@
 // Import of a 100-minute 3GPP file of AMR narrow-band speech (300,000 samples, one frame each)
 // through the host's import service, beside ffprobe reading the same file's streams. The file is
-// muxed once by ffmpeg from synthetic frames: nothing is decoded, so the payload need not be
-// speech, and the frame types change at random, the worst case for the compact size table.
-// Reported from one run: the import's time and peak memory, ffprobe's, their ratios,
-// and the bytes per sample that the movie holds.
+// muxed once by ffmpeg from synthetic frames (nothing is decoded, so the payload need not be
+// speech), in two patterns: the frame types of a phone call, and frame types at random, the worst
+// case for the compact size table. Reported from one run: the import's time and peak memory,
+// ffprobe's, their ratios, and the bytes per sample that the movie holds.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -43,6 +44,18 @@ struct FrameType {
 constexpr std::array<FrameType, 10> kFrameTypes = {
     {{0, 13}, {1, 14}, {2, 16}, {3, 18}, {4, 20}, {5, 21}, {6, 27}, {7, 32}, {8, 6}, {15, 1}}};
 
+enum class Pattern {
+  kCall,         // 3 s of speech at 12.2 kbit/s, then a 2 s pause: a SID frame, 7 without data
+  kRandomTypes,  // any type, any time
+};
+
+const FrameType& FrameOf(Pattern pattern, uint32_t index, uint32_t random) {
+  if (pattern == Pattern::kRandomTypes) return kFrameTypes[(random >> 16) % kFrameTypes.size()];
+  uint32_t inCycle = index % 250;
+  if (inCycle < 150) return kFrameTypes[7];
+  return (inCycle - 150) % 8 == 0 ? kFrameTypes[8] : kFrameTypes[9];
+}
+
 struct ProcessRun {
   int exitStatus = -1;
   double seconds = 0;
@@ -73,10 +86,10 @@ std::optional<ProcessRun> RunMeasured(const std::vector<std::string>& args) {
   return run;
 }
 
-// The benchmark's file, made once; Path() is empty when it could not be made.
+// A benchmark's file; Path() is empty when it could not be made.
 class LongFile {
  public:
-  LongFile() {
+  explicit LongFile(Pattern pattern) {
     std::optional<std::filesystem::path> ffmpeg = lvtest::FindProgram("ffmpeg");
     if (!ffmpeg || folder_.Path().empty()) return;
     std::string amr = folder_.File("long.amr");
@@ -85,7 +98,7 @@ class LongFile {
     uint32_t state = 12345;
     for (uint32_t i = 0; i < kSamples; ++i) {
       state = state * 1103515245u + 12345u;
-      const FrameType& frame = kFrameTypes[(state >> 16) % kFrameTypes.size()];
+      const FrameType& frame = FrameOf(pattern, i, state);
       bytes += char(frame.type << 3 | 0x04);
       bytes.append(frame.bytes - 1u, char(state >> 24));
     }
@@ -103,6 +116,16 @@ class LongFile {
   std::string path_;
 };
 
+// Each file is made once, when a benchmark first needs it.
+const LongFile& FileOf(Pattern pattern) {
+  if (pattern == Pattern::kCall) {
+    static const LongFile call(Pattern::kCall);
+    return call;
+  }
+  static const LongFile random(Pattern::kRandomTypes);
+  return random;
+}
+
 // This process's resident set in MiB, now ("VmRSS") or at its peak ("VmHWM").
 double ResidentMiB(const std::string& which) {
   std::ifstream status("/proc/self/status");
@@ -116,23 +139,24 @@ double ResidentMiB(const std::string& which) {
   return 0;
 }
 
-// Lets the peak resident set start again from the current one, so that it measures the import
-// alone; false where the kernel does not allow it.
+// Gives the heap's free memory back and lets the peak resident set start again from the current
+// one, so that it measures the import alone; false where the kernel does not allow it.
 bool ResetPeakResident() {
+  malloc_trim(0);
   std::ofstream clear("/proc/self/clear_refs");
   clear << "5";
   clear.flush();
   return clear.good();
 }
 
-void BM_Import3gpOf300kSamples(benchmark::State& state) {
+void BM_Import3gpOf300kSamples(benchmark::State& state, Pattern pattern) {
   std::string message;
   if (!lvbench::RegisterComponents(message)) {
     state.SkipWithError(("the components did not register: " + message).c_str());
     return;
   }
   std::optional<std::filesystem::path> ffprobe = lvtest::FindProgram("ffprobe");
-  static const LongFile file;
+  const LongFile& file = FileOf(pattern);
   if (!ffprobe || file.Path().empty()) {
     state.SkipWithError("ffmpeg and ffprobe are needed to make and read the file");
     return;
@@ -186,8 +210,13 @@ void BM_Import3gpOf300kSamples(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-// One run: the peak resident set of a second run would start from the first one's.
-BENCHMARK(BM_Import3gpOf300kSamples)->Iterations(1)->Unit(benchmark::kMillisecond);
+// One run each: the peak resident set of a second run would start from the first one's.
+BENCHMARK_CAPTURE(BM_Import3gpOf300kSamples, call, Pattern::kCall)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Import3gpOf300kSamples, random_frame_types, Pattern::kRandomTypes)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

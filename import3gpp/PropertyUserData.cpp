@@ -39,8 +39,10 @@ constexpr TranslationSet Set(uint32_t kind, const TranslationRecord (&records)[N
 }
 
 // Trailing zero bytes pad a text; in code page 932 a zero byte is never part of a character.
-uint32_t LengthWithoutPadding(const uint8_t* text, uint32_t length) {
-  while (length > 0 && text[length - 1] == 0) --length;
+uint32_t LengthWithoutPadding(ByteCursor text) {
+  uint32_t length = uint32_t(text.Size());
+  uint8_t byte = 0;
+  while (length > 0 && text.Seek(length - 1) && text.Peek8(byte) && byte == 0) --length;
   return length;
 }
 
@@ -51,7 +53,7 @@ OSErr ItemText(const TranslationRecord& record, ByteCursor payload, UniqueHandle
     return DecimalText(int32_t(number), text);
   }
   Handle converted = nullptr;
-  uint32_t length = LengthWithoutPadding(payload.Current(), uint32_t(payload.Size()));
+  uint32_t length = LengthWithoutPadding(payload);
   OSErr error = HostConvertText(kPropertyTextEncoding, kHostJapanese, payload.Current(),
                                 int32_t(length), &converted);
   if (error) {

@@ -11,25 +11,28 @@ constexpr int32_t kFormUtf8 = 2;
 constexpr int32_t kFormUtf16BE = 4;
 constexpr int32_t kFormUtf16LE = 5;
 
-bool IsUtf8Continuation(uint8_t byte) {
-  return (byte & 0xC0) == 0x80;
+uint32_t LengthOf(const UnicodeText& text) {
+  return uint32_t(text.bytes.Size());
 }
 
-uint16_t Utf16UnitAt(const UnicodeText& text, uint32_t pos) {
-  uint8_t a = text.bytes[pos], b = text.bytes[pos + 1];
-  return text.form == kFormUtf16LE ? uint16_t(a | (b << 8)) : uint16_t((a << 8) | b);
+bool IsUtf8ContinuationAt(const UnicodeText& text, uint32_t pos) {
+  ByteCursor at = text.bytes;
+  uint8_t byte = 0;
+  return at.Seek(pos) && at.Peek8(byte) && (byte & 0xC0) == 0x80;
 }
 
 bool IsLowSurrogateAt(const UnicodeText& text, uint32_t pos) {
-  if (pos + 2 > text.length) return false;
-  uint16_t unit = Utf16UnitAt(text, pos);
+  ByteCursor at = text.bytes;
+  uint16_t unit = 0;
+  if (!at.Seek(pos) || !at.Read16(unit)) return false;
+  if (text.form == kFormUtf16LE) unit = uint16_t(unit << 8 | unit >> 8);
   return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
 // Whether a character begins at pos (the end of the text counts as one).
 bool CharacterStartsAt(const UnicodeText& text, uint32_t pos) {
-  if (pos == 0 || pos >= text.length) return true;
-  if (text.form == kFormUtf8) return !IsUtf8Continuation(text.bytes[pos]);
+  if (pos == 0 || pos >= LengthOf(text)) return true;
+  if (text.form == kFormUtf8) return !IsUtf8ContinuationAt(text, pos);
   return pos % 2 == 0 && !IsLowSurrogateAt(text, pos);
 }
 
@@ -48,8 +51,8 @@ uint32_t CharacterStartAfter(const UnicodeText& text, uint32_t pos) {
 
 OSErr ConvertPrefix(const UnicodeText& text, TextEncoding to, uint32_t length, UniqueHandle* out) {
   Handle h = nullptr;
-  OSErr error =
-      HostConvertText(UnicodeEncodingOfForm(text.form), to, text.bytes, int32_t(length), &h);
+  OSErr error = HostConvertText(UnicodeEncodingOfForm(text.form), to, text.bytes.Current(),
+                                int32_t(length), &h);
   if (error) {
     HostReleaseHandle(h);
     return error;
@@ -74,7 +77,7 @@ OSErr ConvertWithinLimit(const UnicodeText& text, TextEncoding to, uint32_t limi
                          UniqueHandle* converted) {
   if (text.form != kFormUtf8 && !IsSixteenBitForm(text.form)) return kParamErr;
   UniqueHandle whole;
-  if (OSErr error = ConvertPrefix(text, to, text.length, &whole)) return error;
+  if (OSErr error = ConvertPrefix(text, to, LengthOf(text), &whole)) return error;
   if (SizeOf(whole) <= limit) {
     *converted = std::move(whole);
     return 0;
@@ -82,7 +85,7 @@ OSErr ConvertWithinLimit(const UnicodeText& text, TextEncoding to, uint32_t limi
   // Search over character starts: the prefix up to `fits` converts within the limit, the
   // prefix up to `tooLong` does not.
   uint32_t fits = 0;
-  uint32_t tooLong = text.length;
+  uint32_t tooLong = LengthOf(text);
   UniqueHandle best;
   if (OSErr error = ConvertPrefix(text, to, 0, &best)) return error;
   for (;;) {

@@ -5,15 +5,15 @@
 
 #include <cstdint>
 
+#include "base/ByteCursor.h"
 #include "host/HostResources.h"
 #include "host/HostTypes.h"
 
 namespace lv {
 
 struct UnicodeText {
-  int32_t form;  // the host's Unicode form: 2 UTF-8; 0, 4 and 5 UTF-16 (0 and 4 big-endian)
-  const uint8_t* bytes;
-  uint32_t length;
+  int32_t form;      // the host's Unicode form: 2 UTF-8; 0, 4 and 5 UTF-16 (0 and 4 big-endian)
+  ByteCursor bytes;  // over the whole text, at its start
 };
 
 // The host's Unicode encoding of a form.

@@ -24,14 +24,18 @@ OSErr PassOver(MovieRewriter* rewriter, uint32_t atomSize, int32_t warning) {
   return error;
 }
 
-// The string ends at its first zero character; a string that lacks one keeps all its
-// characters.
-uint32_t LengthBeforeTerminator(const uint8_t* text, uint32_t length, int32_t form) {
-  uint32_t unit = IsSixteenBitForm(form) ? 2 : 1;
-  for (uint32_t at = 0; at + unit <= length; at += unit) {
-    if (text[at] == 0 && text[at + unit - 1] == 0) return at;
+// The text before its first zero character; a string that lacks one keeps all its characters.
+ByteCursor TextBeforeTerminator(ByteCursor text, int32_t form) {
+  bool wide = IsSixteenBitForm(form);
+  ByteCursor reading = text;
+  for (;;) {
+    size_t at = reading.Position();
+    uint16_t unit = 0;
+    uint8_t byte = 0;
+    bool read = wide ? reading.Read16(unit) : reading.Read8(byte);
+    if (!read) return text;
+    if ((wide ? unit : byte) == 0) return ByteCursor(text.Current(), at);
   }
-  return length;
 }
 
 // The string's text in the host's encoding of the language, cut to fit its record.
@@ -49,8 +53,7 @@ OSErr ConvertString(MovieRewriter* rewriter, uint32_t atomSize, int16_t language
   ByteCursor text;
   if (offset < 0 || length < 0 || !string.Skip(size_t(offset)) || !string.Sub(size_t(length), text))
     return kParamErr;
-  UnicodeText unicode{form, text.Current(), 0};
-  unicode.length = LengthBeforeTerminator(text.Current(), uint32_t(text.Size()), form);
+  UnicodeText unicode{form, TextBeforeTerminator(text, form)};
   return ConvertWithinLimit(unicode, HostEncodingForLanguage(language), kLongestRecordText,
                             converted);
 }

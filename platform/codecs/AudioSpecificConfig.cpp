@@ -38,7 +38,7 @@ uint32_t ObjectType(BitReader& r) {
 
 uint32_t SamplingFrequency(BitReader& r) {
   uint32_t index = r.Bits(4);
-  uint32_t frequency = index == kExplicitFrequency ? r.Bits(24)
+  uint32_t frequency = index == kExplicitFrequency               ? r.Bits(24)
                        : index < std::size(kSamplingFrequencies) ? kSamplingFrequencies[index]
                                                                  : 0;
   if (frequency == 0) r.Fail();
@@ -69,8 +69,8 @@ uint32_t ProgramConfigChannels(BitReader& r) {
 // 4.4.1: GASpecificConfig.
 void ReadGeneralAudioConfig(BitReader& r, AudioSpecificConfig& c) {
   bool shortFrames = r.Flag();
-  c.frameLength = c.objectType == kErAacLdObjectType ? (shortFrames ? 480 : 512)
-                                                     : (shortFrames ? 960 : 1024);
+  c.frameLength =
+      c.objectType == kErAacLdObjectType ? (shortFrames ? 480 : 512) : (shortFrames ? 960 : 1024);
   if (r.Flag()) r.Skip(14);  // coreCoderDelay
   bool extension = r.Flag();
   if (c.channelConfiguration == 0) c.channels = ProgramConfigChannels(r);

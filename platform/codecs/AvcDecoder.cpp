@@ -55,8 +55,7 @@ constexpr PropertyRow kProperties[] = {
 }  // namespace
 
 lv::ComponentResult AvcDecoder::GetProperty(lv::FourCC propertyClass, lv::FourCC propertyID,
-                                            uint32_t valueSize, void* value,
-                                            uint32_t* sizeUsed) {
+                                            uint32_t valueSize, void* value, uint32_t* sizeUsed) {
   const PropertyRow* row = nullptr;
   for (const PropertyRow& r : kProperties)
     if (r.propertyClass == propertyClass && r.propertyID == propertyID) row = &r;
@@ -67,7 +66,8 @@ lv::ComponentResult AvcDecoder::GetProperty(lv::FourCC propertyClass, lv::FourCC
   if (!record && valueSize) return lv::kParamErr;
   std::span<const uint8_t> nal;
   SequenceParameterSet sps;
-  if (!FirstSequenceParameterSet({record, valueSize}, &nal) || !ParseSequenceParameterSet(nal, &sps))
+  if (!FirstSequenceParameterSet({record, valueSize}, &nal) ||
+      !ParseSequenceParameterSet(nal, &sps))
     return lv::kParamErr;
   uint32_t used = 0;
   lv::OSErr error = row->answer(sps, value, &used);

@@ -17,7 +17,8 @@ struct CodecComponentRow {
 };
 
 constexpr CodecComponentRow kCodecComponents[] = {
-    {{"imdc"_4cc, "avc1"_4cc, kHostManufacturer, 0, 0}, "AvcDecoder",
+    {{"imdc"_4cc, "avc1"_4cc, kHostManufacturer, 0, 0},
+     "AvcDecoder",
      [] { return std::unique_ptr<InternalComponent>(std::make_unique<AvcDecoder>()); }},
 };
 

@@ -13,8 +13,7 @@ class ComponentPropertySource {
   virtual ~ComponentPropertySource() = default;
   // As HostComponentGetProperty answers: 0, or an error; sizeUsed may be null.
   virtual lv::ComponentResult GetProperty(lv::FourCC propertyClass, lv::FourCC propertyID,
-                                          uint32_t valueSize, void* value,
-                                          uint32_t* sizeUsed) = 0;
+                                          uint32_t valueSize, void* value, uint32_t* sizeUsed) = 0;
 };
 
 }  // namespace lvp

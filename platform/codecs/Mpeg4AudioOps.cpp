@@ -43,8 +43,8 @@ lv::OSErr lvp::HostAudioPropertySize(lv::FourCC property, uint32_t specifierSize
   return 0;
 }
 
-lv::OSErr lvp::HostAudioProperty(lv::FourCC property, uint32_t specifierSize,
-                                 const void* specifier, uint32_t* size, void* value) {
+lv::OSErr lvp::HostAudioProperty(lv::FourCC property, uint32_t specifierSize, const void* specifier,
+                                 uint32_t* size, void* value) {
   if (!size || !value) return lv::kParamErr;
   if (property != kChannelLayoutProperty) return kPropertyNotSupportedErr;
   Mpeg4AudioStream stream;

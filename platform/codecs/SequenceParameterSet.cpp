@@ -22,7 +22,7 @@ constexpr uint8_t kProfilesWithChromaFields[] = {100, 110, 122, 244, 44,  83, 86
 
 // Table E-1: the sample aspect ratios of aspect_ratio_idc 1 to 16.
 constexpr SampleAspectRatio kAspectRatios[] = {
-    {1, 1},   {12, 11}, {10, 11}, {16, 11},  {40, 33}, {24, 11}, {20, 11}, {32, 11},
+    {1, 1},   {12, 11}, {10, 11}, {16, 11}, {40, 33},  {24, 11}, {20, 11}, {32, 11},
     {80, 33}, {18, 11}, {15, 11}, {64, 33}, {160, 99}, {4, 3},   {3, 2},   {2, 1},
 };
 
@@ -156,11 +156,11 @@ VuiTimingAndRestrictions ReadLaterFields(BitReader& r) {
   t.picStructPresent = r.Flag();
   t.bitstreamRestriction = r.Flag();
   if (t.bitstreamRestriction) {
-    r.Flag();         // motion_vectors_over_pic_boundaries_flag
-    Bounded(r, 16);   // max_bytes_per_pic_denom
-    Bounded(r, 16);   // max_bits_per_mb_denom
-    Bounded(r, 16);   // log2_max_mv_length_horizontal
-    Bounded(r, 16);   // log2_max_mv_length_vertical
+    r.Flag();        // motion_vectors_over_pic_boundaries_flag
+    Bounded(r, 16);  // max_bytes_per_pic_denom
+    Bounded(r, 16);  // max_bits_per_mb_denom
+    Bounded(r, 16);  // log2_max_mv_length_horizontal
+    Bounded(r, 16);  // log2_max_mv_length_vertical
     t.maxNumReorderFrames = Bounded(r, kMaxDpbFrames);
     t.maxDecFrameBuffering = Bounded(r, kMaxDpbFrames);
   }

@@ -142,15 +142,14 @@ lv::OSErr lvp::HostSoundDescriptionFromStreamInfo(const lv::AudioStreamInfo* inf
   if (!(info->sampleRate > 0) || !std::isfinite(info->sampleRate) || !info->channelsPerFrame)
     return lv::kParamErr;
   std::vector<uint8_t> channels;
-  if (layoutSize &&
-      !LayoutPayload({static_cast<const uint8_t*>(layout), layoutSize}, &channels))
+  if (layoutSize && !LayoutPayload({static_cast<const uint8_t*>(layout), layoutSize}, &channels))
     return lv::kParamErr;
   std::vector<uint8_t> fixed = FixedPart(*info);
   lv::Handle made = NewHandleFromBytes(fixed.data(), int32_t(fixed.size()));
   if (!made) return lv::kMemFullErr;
   auto config = static_cast<const uint8_t*>(configuration);
-  lv::OSErr error = AppendExtension(made, "wave"_4cc,
-                                    WavePayload(info->format, {config, configurationSize}));
+  lv::OSErr error =
+      AppendExtension(made, "wave"_4cc, WavePayload(info->format, {config, configurationSize}));
   if (!error && layoutSize) error = AppendExtension(made, "chan"_4cc, channels);
   if (error) {
     HostReleaseHandle(made);

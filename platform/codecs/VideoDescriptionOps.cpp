@@ -32,10 +32,19 @@ lv::OSErr ReadExtensions(lv::Handle description, VideoDescriptionLayout* layout,
   return 0;
 }
 
-const VideoExtension* Find(const VideoExtensionList& list, lv::FourCC type, int32_t index) {
-  for (const VideoExtension& atom : list.atoms)
-    if (atom.type == type && --index == 0) return &atom;
-  return nullptr;
+// The index-th (from 1) extension of that type.
+lv::OSErr FindExtension(lv::Handle description, lv::FourCC type, int32_t index,
+                        VideoDescriptionLayout* layout, VideoExtension* found) {
+  VideoExtensionList list;
+  if (lv::OSErr error = ReadExtensions(description, layout, &list)) return error;
+  if (index < 1) return lv::kParamErr;
+  for (const VideoExtension& atom : list.atoms) {
+    if (atom.type == type && --index == 0) {
+      *found = atom;
+      return 0;
+    }
+  }
+  return kExtensionNotFoundErr;
 }
 
 }  // namespace
@@ -59,12 +68,9 @@ lv::OSErr lvp::HostGetVideoDescExtension(lv::Handle description, lv::FourCC type
   if (!extension) return lv::kParamErr;
   *extension = nullptr;
   VideoDescriptionLayout layout;
-  VideoExtensionList list;
-  if (lv::OSErr error = ReadExtensions(description, &layout, &list)) return error;
-  if (index < 1) return lv::kParamErr;
-  const VideoExtension* atom = Find(list, type, index);
-  if (!atom) return kExtensionNotFoundErr;
-  lv::Handle copy = NewHandleFromBytes(*description + atom->offset + 8, int32_t(atom->size - 8));
+  VideoExtension atom{};
+  if (lv::OSErr error = FindExtension(description, type, index, &layout, &atom)) return error;
+  lv::Handle copy = NewHandleFromBytes(*description + atom.offset + 8, int32_t(atom.size - 8));
   if (!copy) return lv::kMemFullErr;
   *extension = copy;
   return 0;
@@ -85,14 +91,10 @@ lv::OSErr lvp::HostAddVideoDescExtension(lv::Handle description, lv::FourCC type
 lv::OSErr lvp::HostRemoveVideoDescExtension(lv::Handle description, lv::FourCC type,
                                             int32_t index) {
   VideoDescriptionLayout layout;
-  VideoExtensionList list;
-  if (lv::OSErr error = ReadExtensions(description, &layout, &list)) return error;
-  if (index < 1) return lv::kParamErr;
-  const VideoExtension* atom = Find(list, type, index);
-  if (!atom) return kExtensionNotFoundErr;
-  size_t atomSize = atom->size;
-  if (lv::OSErr error = EraseBytes(description, atom->offset, atomSize)) return error;
-  SetNativeSize(description, layout.size - atomSize);
+  VideoExtension atom{};
+  if (lv::OSErr error = FindExtension(description, type, index, &layout, &atom)) return error;
+  if (lv::OSErr error = EraseBytes(description, atom.offset, atom.size)) return error;
+  SetNativeSize(description, layout.size - atom.size);
   return 0;
 }
 

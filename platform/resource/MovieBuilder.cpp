@@ -98,7 +98,12 @@ lv::OSErr BuildMovie(std::span<const uint8_t> movieAtom, lv::MovieRecord& movie,
     if (lv::OSErr error = movie.SetScale(header.timeScale)) return error;
     movie.SetMatrix(header.matrix);
   }
-  TrackBuild build{movie, header.timeScale, given, {}, false};
+  TrackBuild build{movie, header.timeScale, given, {}, {}, false};
+  for (const lv::ByteCursor& trak : atoms.tracks) {
+    uint32_t id = 0;
+    if (lv::OSErr error = ReadTrackID(trak, id)) return error;
+    build.resourceIDs.insert(id);
+  }
   std::vector<PendingReferences> references;
   for (const lv::ByteCursor& trak : atoms.tracks) {
     std::optional<PendingReferences> pending;

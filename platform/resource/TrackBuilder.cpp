@@ -114,13 +114,17 @@ lv::OSErr ReadMedia(const Cursor& mdia, const lvp::DataReference& given, TrackPl
   return ParseSampleTables(tables, plan.descriptions.size(), plan.samples);
 }
 
+lv::OSErr ReadTrackAtoms(lv::ByteCursor trak, TrackAtoms& atoms, TrackHeader& header) {
+  if (lv::OSErr error = FindChildren<TrackAtoms>(trak, kTrackRows, atoms)) return error;
+  if (!atoms.tkhd) return lv::kInvalidMovieResource;
+  if (lv::OSErr error = ParseTrackHeader(*atoms.tkhd, header)) return error;
+  return header.id != 0 ? lv::kNoErr : lv::kInvalidMovieResource;
+}
+
 lv::OSErr ReadTrack(lv::ByteCursor trak, const lvp::DataReference& given, TrackPlan& plan) {
   TrackAtoms atoms;
   EditAtomsFound edits;
-  if (lv::OSErr error = FindChildren<TrackAtoms>(trak, kTrackRows, atoms)) return error;
-  if (!atoms.tkhd) return lv::kInvalidMovieResource;
-  if (lv::OSErr error = ParseTrackHeader(*atoms.tkhd, plan.header)) return error;
-  if (plan.header.id == 0) return lv::kInvalidMovieResource;
+  if (lv::OSErr error = ReadTrackAtoms(trak, atoms, plan.header)) return error;
   if (lv::OSErr error = ReadMedia(atoms.mdia, given, plan)) return error;
   if (lv::OSErr error = FindIn(atoms.edts, kEditRows, edits)) return error;
   if (lv::OSErr error = ReadEditList(edits.elst, plan.edits)) return error;
@@ -146,10 +150,13 @@ class TrackUndo {
   lv::TrackRecord* track_;
 };
 
-lv::TrackRecord* NewTrack(lv::MovieRecord& movie, const TrackHeader& header) {
-  if (movie.TrackByID(header.id))
-    return &movie.NewTrack(header.width, header.height, header.volume);
-  return movie.NewTrackWithID(header.id, header.width, header.height, header.volume);
+lv::TrackRecord* NewTrack(const TrackHeader& header, const TrackBuild& build) {
+  uint32_t id = header.id;
+  if (build.movie.TrackByID(id)) {
+    id = 1;
+    while (build.movie.TrackByID(id) || build.resourceIDs.contains(id)) ++id;
+  }
+  return build.movie.NewTrackWithID(id, header.width, header.height, header.volume);
 }
 
 lv::OSErr FillTrack(const TrackPlan& plan, TrackBuild& build, lv::TrackRecord& track) {
@@ -171,6 +178,14 @@ lv::OSErr FillTrack(const TrackPlan& plan, TrackBuild& build, lv::TrackRecord& t
 
 }  // namespace
 
+lv::OSErr ReadTrackID(lv::ByteCursor trak, uint32_t& id) {
+  TrackAtoms atoms;
+  TrackHeader header;
+  if (lv::OSErr error = ReadTrackAtoms(trak, atoms, header)) return error;
+  id = header.id;
+  return lv::kNoErr;
+}
+
 lv::OSErr BuildTrack(lv::ByteCursor trak, TrackBuild& build,
                      std::optional<PendingReferences>& references) {
   references.reset();
@@ -178,7 +193,7 @@ lv::OSErr BuildTrack(lv::ByteCursor trak, TrackBuild& build,
   if (lv::OSErr error = ReadTrack(trak, build.given, plan)) return error;
   if (build.byResourceID.contains(plan.header.id)) return lv::kInvalidMovieResource;
 
-  lv::TrackRecord* track = NewTrack(build.movie, plan.header);
+  lv::TrackRecord* track = NewTrack(plan.header, build);
   if (!track) return lv::kInvalidMovieResource;
   TrackUndo undo(build.movie, *track);
   if (lv::OSErr error = FillTrack(plan, build, *track)) return error;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "base/ByteCursor.h"
 #include "host/HostTypes.h"
@@ -16,6 +17,8 @@ struct TrackBuild {
   lv::MovieRecord& movie;
   lv::TimeScale resourceScale;      // the time scale of the resource's edits
   const lvp::DataReference& given;  // where the samples are
+  // The IDs of all the resource's tracks, which a track renamed must not take.
+  std::set<uint32_t> resourceIDs;
   // The tracks built so far, by the IDs the resource gives them.
   std::map<uint32_t, lv::TrackRecord*> byResourceID;
   bool outside = false;  // some media refers to data other than `given`
@@ -27,8 +30,12 @@ struct PendingReferences {
   lv::ByteCursor tref;
 };
 
+// The ID a track's header gives it; -2002 for a track without a readable header or with ID 0.
+[[nodiscard]] lv::OSErr ReadTrackID(lv::ByteCursor trak, uint32_t& id);
+
 // Builds the track and adds it to `build.byResourceID`. It keeps the resource's track ID,
-// unless a track that the movie had before the build holds it: then it gets the next free one.
+// unless a track that the movie had before the build holds it: then it gets the lowest ID that
+// neither the movie nor the resource uses.
 // -2002 for a malformed track (no track or media header, no handler, a track ID of 0 or one
 // that the resource gives twice, and the faults of its tables); errors of the host's
 // conversions and memory are returned. On failure the movie is as it was.

@@ -174,7 +174,7 @@ std::vector<ScanCase> Cases() {
        {}},
       {"a uuid of another kind is passed over", Concat({unknownUuid, Moov()}), k3gp5, 0, k3gp5,
        Moov()},
-      {"a uuid of another kind may declare anything",
+      {"a uuid of another kind is passed over unread",
        Concat({Box("uuid").Zeros(20).DeclaredSize(0xFFFFFF00).Build()}),
        k3gp5,
        lv::kEofErr,

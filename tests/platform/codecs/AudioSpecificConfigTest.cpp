@@ -56,12 +56,12 @@ Bytes BackwardCompatible(uint32_t channels, bool ps) {
 Bytes WithProgramConfiguration() {
   BitWriter w = Head(2, 6, 0);
   GeneralAudio(w);
-  w.Bits(0, 4).Bits(1, 2).Bits(6, 4);                  // tag, object type, frequency index
-  w.Bits(2, 4).Bits(0, 4).Bits(1, 4).Bits(1, 2);       // front, side, back, LFE elements
+  w.Bits(0, 4).Bits(1, 2).Bits(6, 4);             // tag, object type, frequency index
+  w.Bits(2, 4).Bits(0, 4).Bits(1, 4).Bits(1, 2);  // front, side, back, LFE elements
   w.Bits(0, 3).Bits(0, 4).Flag(true).Bits(1, 4).Flag(false).Flag(false);
-  w.Flag(false).Bits(0, 4).Flag(true).Bits(1, 4);      // front: single, pair
-  w.Flag(true).Bits(2, 4);                             // back: pair
-  w.Bits(0, 4);                                        // LFE
+  w.Flag(false).Bits(0, 4).Flag(true).Bits(1, 4);  // front: single, pair
+  w.Flag(true).Bits(2, 4);                         // back: pair
+  w.Bits(0, 4);                                    // LFE
   while (w.BitCount() % 8) w.Flag(false);
   w.Bits(3, 8).Bits('a', 8).Bits('b', 8).Bits('c', 8);
   return w.Bits(0x2B7, 11).Bits(5, 5).Flag(true).Bits(3, 4).Build();
@@ -75,39 +75,49 @@ TEST(AudioSpecificConfigTest, ReadsEachFormOfConfiguration) {
     Signalled sbr, ps;
     uint32_t extensionFrequency;
   } const cases[] = {
-      {"AAC LC, 44.1 kHz, stereo", Hex("1210"), 2, 44100, 2, 1024, Signalled::kNo,
-       Signalled::kNo, 0},
+      {"AAC LC, 44.1 kHz, stereo", Hex("1210"), 2, 44100, 2, 1024, Signalled::kNo, Signalled::kNo,
+       0},
       {"ffmpeg's LC mono, SBR signalled absent", Hex("120856e500"), 2, 44100, 1, 1024,
        Signalled::kAbsent, Signalled::kNo, 0},
       {"HE-AAC, object type 5", HierarchicalSbr(5, 2), 2, 24000, 2, 1024, Signalled::kPresent,
        Signalled::kNo, 48000},
-      {"HE-AAC v2, object type 29", HierarchicalSbr(29, 1), 2, 24000, 1, 1024,
-       Signalled::kPresent, Signalled::kPresent, 48000},
+      {"HE-AAC v2, object type 29", HierarchicalSbr(29, 1), 2, 24000, 1, 1024, Signalled::kPresent,
+       Signalled::kPresent, 48000},
       {"SBR by the sync extension", BackwardCompatible(2, false), 2, 22050, 2, 1024,
        Signalled::kPresent, Signalled::kNo, 44100},
       {"SBR and PS by the sync extensions", BackwardCompatible(1, true), 2, 22050, 1, 1024,
        Signalled::kPresent, Signalled::kPresent, 44100},
-      {"8 kHz mono, explicit frequency", [] {
+      {"8 kHz mono, explicit frequency",
+       [] {
          BitWriter w = Head(2, 15, 1, 8000);
          return GeneralAudio(w).Build();
-       }(), 2, 8000, 1, 1024, Signalled::kNo, Signalled::kNo, 0},
+       }(),
+       2, 8000, 1, 1024, Signalled::kNo, Signalled::kNo, 0},
       {"960-sample frames", [] { return Head(2, 3, 2).Bits(4, 3).Build(); }(), 2, 48000, 2, 960,
        Signalled::kNo, Signalled::kNo, 0},
-      {"AAC LD, epConfig 0", [] {
+      {"AAC LD, epConfig 0",
+       [] {
          BitWriter w = Head(23, 3, 1);
          return GeneralAudio(w).Bits(0, 2).Build();
-       }(), 23, 48000, 1, 512, Signalled::kNo, Signalled::kNo, 0},
-      {"ER AAC LC, epConfig 0, SBR by the sync extension", [] {
+       }(),
+       23, 48000, 1, 512, Signalled::kNo, Signalled::kNo, 0},
+      {"ER AAC LC, epConfig 0, SBR by the sync extension",
+       [] {
          BitWriter w = Head(17, 6, 2);
          return GeneralAudio(w).Bits(0, 2).Bits(0x2B7, 11).Bits(5, 5).Flag(true).Bits(3, 4).Build();
-       }(), 17, 24000, 2, 1024, Signalled::kPresent, Signalled::kNo, 48000},
-      {"ER AAC LC with error protection: no sync extension is looked for", [] {
+       }(),
+       17, 24000, 2, 1024, Signalled::kPresent, Signalled::kNo, 48000},
+      {"ER AAC LC with error protection: no sync extension is looked for",
+       [] {
          BitWriter w = Head(17, 3, 2);
          return GeneralAudio(w).Bits(2, 2).Bits(0x2B7, 11).Bits(5, 5).Flag(true).Bits(3, 4).Build();
-       }(), 17, 48000, 2, 1024, Signalled::kNo, Signalled::kNo, 0},
-      {"escaped object type 39, ELD with dual-rate SBR", [] {
+       }(),
+       17, 48000, 2, 1024, Signalled::kNo, Signalled::kNo, 0},
+      {"escaped object type 39, ELD with dual-rate SBR",
+       [] {
          return Head(39, 3, 2).Flag(true).Bits(0, 3).Flag(true).Flag(true).Flag(false).Build();
-       }(), 39, 48000, 2, 480, Signalled::kPresent, Signalled::kNo, 96000},
+       }(),
+       39, 48000, 2, 480, Signalled::kPresent, Signalled::kNo, 96000},
       {"escaped object type 42, whose own configuration is not read",
        Head(42, 5, 2).Bits(0, 8).Build(), 42, 32000, 2, 0, Signalled::kNo, Signalled::kNo, 0},
       {"program configuration of 5.1", WithProgramConfiguration(), 2, 24000, 6, 1024,
@@ -144,8 +154,8 @@ TEST(AudioSpecificConfigTest, TruncatedConfigurationsFailAndTruncatedExtensionsA
       EXPECT_FALSE(
           lvp::ParseAudioSpecificConfig(Bytes(c.full.begin(), c.full.begin() + length), &config));
     }
-    EXPECT_TRUE(lvp::ParseAudioSpecificConfig(
-        Bytes(c.full.begin(), c.full.begin() + c.coreBytes), &config));
+    EXPECT_TRUE(lvp::ParseAudioSpecificConfig(Bytes(c.full.begin(), c.full.begin() + c.coreBytes),
+                                              &config));
   }
   Bytes cut = BackwardCompatible(2, false);
   cut.resize(4);  // the extension's frequency index is missing

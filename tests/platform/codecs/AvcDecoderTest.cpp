@@ -2,7 +2,9 @@
 // 'h264' properties read from decoder configurations of real files and of written ones.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
+#include <optional>
 
 #include "host/HostErrors.h"
 #include "platform/PlatformOps.h"
@@ -68,34 +70,39 @@ TEST(AvcDecoderTest, IsRegisteredAndOpensByComponentOrAsTheDefault) {
   EXPECT_EQ(lvp::HostInstantiateComponent(nullptr), nullptr);
 }
 
-TEST(AvcDecoderTest, AnswersTheAspectRatioOfARealFile) {
-  std::optional<Bytes> record = AvcConfigurationOf("h264_white_frame_sar_16_9.mp4");
-  if (!record) GTEST_SKIP() << "no shared media";
+// What ffprobe reads from the same files' parameter sets.
+TEST(AvcDecoderTest, AnswersFromTheConfigurationsOfRealFiles) {
+  struct {
+    const char* file;
+    uint32_t sarH, sarV;
+    std::optional<std::array<uint16_t, 3>> colours;
+  } const cases[] = {
+      {"h264_white_frame_sar_16_9.mp4", 16, 9, std::nullopt},
+      {"video_colr_nclx_two_colr.mp4", 1, 1, std::array<uint16_t, 3>{9, 18, 9}},  // BT.2020, HLG
+      {"sample_fragmented.mp4", 1, 1, std::nullopt},
+  };
   Instance decoder = Decoder();
-  Answer pasp = Ask(decoder.get(), "pasp"_4cc, *record);
-  ASSERT_EQ(pasp.result, 0);
-  EXPECT_EQ(pasp.used, 8u);
-  EXPECT_EQ(At<uint32_t>(pasp, 0), 16u);
-  EXPECT_EQ(At<uint32_t>(pasp, 4), 9u);
-  // Its video usability information has no colour description.
-  EXPECT_EQ(Ask(decoder.get(), "nclc"_4cc, *record).result, lvp::kPropertyValueAbsentErr);
-}
-
-TEST(AvcDecoderTest, AnswersTheColoursOfARealFile) {
-  std::optional<Bytes> record = AvcConfigurationOf("video_colr_nclx_two_colr.mp4");
-  if (!record) GTEST_SKIP() << "no shared media";
-  Instance decoder = Decoder();
-  Answer nclc = Ask(decoder.get(), "nclc"_4cc, *record);
-  ASSERT_EQ(nclc.result, 0);
-  EXPECT_EQ(nclc.used, 10u);
-  EXPECT_EQ(At<uint32_t>(nclc, 0), "nclc"_4cc);
-  EXPECT_EQ(At<uint16_t>(nclc, 4), 9);   // BT.2020
-  EXPECT_EQ(At<uint16_t>(nclc, 6), 18);  // hybrid log-gamma
-  EXPECT_EQ(At<uint16_t>(nclc, 8), 9);
-  Answer pasp = Ask(decoder.get(), "pasp"_4cc, *record);
-  ASSERT_EQ(pasp.result, 0);
-  EXPECT_EQ(At<uint32_t>(pasp, 0), 1u);
-  EXPECT_EQ(At<uint32_t>(pasp, 4), 1u);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::optional<Bytes> record = AvcConfigurationOf(c.file);
+    if (!record) GTEST_SKIP() << "no shared media";
+    Answer pasp = Ask(decoder.get(), "pasp"_4cc, *record);
+    ASSERT_EQ(pasp.result, 0);
+    EXPECT_EQ(pasp.used, 8u);
+    EXPECT_EQ(At<uint32_t>(pasp, 0), c.sarH);
+    EXPECT_EQ(At<uint32_t>(pasp, 4), c.sarV);
+    Answer nclc = Ask(decoder.get(), "nclc"_4cc, *record);
+    if (!c.colours) {
+      EXPECT_EQ(nclc.result, lvp::kPropertyValueAbsentErr);
+      continue;
+    }
+    ASSERT_EQ(nclc.result, 0);
+    EXPECT_EQ(nclc.used, 10u);
+    EXPECT_EQ(At<uint32_t>(nclc, 0), "nclc"_4cc);
+    EXPECT_EQ(At<uint16_t>(nclc, 4), (*c.colours)[0]);
+    EXPECT_EQ(At<uint16_t>(nclc, 6), (*c.colours)[1]);
+    EXPECT_EQ(At<uint16_t>(nclc, 8), (*c.colours)[2]);
+  }
 }
 
 TEST(AvcDecoderTest, ValuesTheStreamLeavesUnstatedAreAbsent) {
@@ -145,12 +152,12 @@ TEST(AvcDecoderTest, MalformedConfigurationsAndUnknownPropertiesAreErrors) {
   }
   EXPECT_EQ(Ask(decoder.get(), "clap"_4cc, good).result, lvp::kPropertyNotSupportedErr);
   uint32_t used = 0;
-  EXPECT_EQ(lvp::HostComponentGetProperty(decoder.get(), "h264"_4cc, "pasp"_4cc, 4, nullptr,
-                                          &used),
+  EXPECT_EQ(lvp::HostComponentGetProperty(decoder.get(), "h264"_4cc, "pasp"_4cc, 4, nullptr, &used),
             lv::kParamErr);
   uint8_t value[16] = {};
   EXPECT_EQ(lvp::HostComponentGetProperty(decoder.get(), "h264"_4cc, "pasp"_4cc, 4, value, nullptr),
-            lv::kParamErr) << "a null configuration of nonzero length";
+            lv::kParamErr)
+      << "a null configuration of nonzero length";
   EXPECT_EQ(lvp::HostComponentGetProperty(decoder.get(), "avc1"_4cc, "pasp"_4cc, 0, value, &used),
             lvp::kPropertyNotSupportedErr);
 }

@@ -37,8 +37,7 @@ inline uint32_t Big32At(const Bytes& bytes, size_t offset) {
 
 // The 86-byte fixed part of a video sample entry as a file holds it (big-endian); a colour
 // table of `colours` entries follows when there are any.
-inline Box VideoEntry(const char (&format)[5], uint16_t width, uint16_t height,
-                      int colours = 0) {
+inline Box VideoEntry(const char (&format)[5], uint16_t width, uint16_t height, int colours = 0) {
   Box b(format);
   b.Zeros(6).U16(1).U16(0).U16(0).Code("krvo").U32(0x200).U32(0x300).U16(width).U16(height);
   b.U32(0x00480000).U32(0x00480000).U32(0).U16(1).U8(5).Text("H.264").Zeros(26).U16(24);

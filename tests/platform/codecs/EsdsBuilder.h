@@ -31,8 +31,8 @@ inline Bytes Esds(const EsdsFields& f) {
     decoder.insert(decoder.end(), dsi.begin(), dsi.end());
   }
   return Descriptor(3,
-                    Concat({f.esHeader, f.beforeDecoderConfig,
-                            Descriptor(4, decoder, f.sizeBytes), Descriptor(6, {2}, f.sizeBytes)}),
+                    Concat({f.esHeader, f.beforeDecoderConfig, Descriptor(4, decoder, f.sizeBytes),
+                            Descriptor(6, {2}, f.sizeBytes)}),
                     f.sizeBytes);
 }
 

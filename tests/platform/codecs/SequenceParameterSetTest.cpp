@@ -39,12 +39,12 @@ TEST(SequenceParameterSetTest, ReadsEncodedParameterSetsOfEachProfile) {
   } const cases[] = {
       {"constrained baseline, cropped, SAR 4:3", "6742c00bd9030578888c3840000003004000000c83c50a92",
        66, 1, 8, 178, 146, true, 4, 3, false, false, 2, 2, 2, 0},
-      {"main, BT.709", "674d400beca1627602d4040405000003000100000300320f142996", 77, 1, 8, 176,
-       144, true, 1, 1, false, true, 1, 1, 1, 2},
+      {"main, BT.709", "674d400beca1627602d4040405000003000100000300320f142996", 77, 1, 8, 176, 144,
+       true, 1, 1, false, true, 1, 1, 1, 2},
       {"high 10, SAR 40:33", "676e000aa6cd9447b051000003000100000300320f122596", 110, 1, 10, 64, 48,
        true, 40, 33, false, false, 2, 2, 2, 2},
-      {"high 4:2:2", "677a000abcd9447b011000000300100000030320f1225960", 122, 2, 8, 64, 48, true,
-       1, 1, false, false, 2, 2, 2, 2},
+      {"high 4:2:2", "677a000abcd9447b011000000300100000030320f1225960", 122, 2, 8, 64, 48, true, 1,
+       1, false, false, 2, 2, 2, 2},
       {"high 4:4:4, cropped, full range, SAR 2:1",
        "67f4000a919b28a4f1f1f88364000003000400000300c83c489658", 244, 3, 8, 66, 50, true, 2, 1,
        true, false, 2, 2, 2, 2},
@@ -162,10 +162,9 @@ TEST(SequenceParameterSetTest, AspectRatiosFromTheTableExtendedOrUnspecified) {
     uint16_t width, height;
     uint32_t expectH, expectV;
   } const cases[] = {
-      {std::nullopt, 0, 0, 0, 0}, {0, 0, 0, 0, 0},     {1, 0, 0, 1, 1},
-      {2, 0, 0, 12, 11},          {16, 0, 0, 2, 1},    {17, 0, 0, 0, 0},
-      {254, 0, 0, 0, 0},          {255, 4, 3, 4, 3},   {255, 0, 1, 0, 0},
-      {255, 7, 0, 0, 0},          {255, 65535, 1, 65535, 1},
+      {std::nullopt, 0, 0, 0, 0}, {0, 0, 0, 0, 0},   {1, 0, 0, 1, 1},           {2, 0, 0, 12, 11},
+      {16, 0, 0, 2, 1},           {17, 0, 0, 0, 0},  {254, 0, 0, 0, 0},         {255, 4, 3, 4, 3},
+      {255, 0, 1, 0, 0},          {255, 7, 0, 0, 0}, {255, 65535, 1, 65535, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.idc.value_or(0));
@@ -255,7 +254,9 @@ TEST(SequenceParameterSetTest, RejectsOtherUnitsAndValuesOutOfRange) {
       {"frame number of 17 bits", with([](SpsFields& f) { f.log2MaxFrameNumMinus4 = 13; })},
       {"picture order type 3", with([](SpsFields& f) { f.pocType = 3; })},
       {"17 reference frames", with([](SpsFields& f) { f.maxRefFrames = 17; })},
-      {"cropped to nothing", with([](SpsFields& f) { f.crop = std::array<uint32_t, 4>{44, 44, 0, 0}; })},
+      {"cropped to nothing", with([](SpsFields& f) {
+         f.crop = std::array<uint32_t, 4>{44, 44, 0, 0};
+       })},
       {"wider than 65535", with([](SpsFields& f) { f.widthInMbsMinus1 = 4096; })},
       {"32 leading zeros", Bytes{0x67, 100, 0, 30, 0, 0, 0, 0, 1, 0xFF}},
   };

@@ -47,8 +47,7 @@ Bytes WaveAtom() {
 }
 
 TEST(SoundDescriptionTest, AStereoStreamAt44100GetsAVersion1DescriptionWithItsLayout) {
-  lvp::ChannelLayoutRecord layout{lvp::ChannelLayoutTag(lvp::ChannelArrangement::kStereo, 2), 0,
-                                  0};
+  lvp::ChannelLayoutRecord layout{lvp::ChannelLayoutTag(lvp::ChannelArrangement::kStereo, 2), 0, 0};
   lv::Handle made = nullptr;
   ASSERT_EQ(Describe(Info(44100, 2), &layout, &made), 0);
   OwnedHandle h(made);
@@ -111,9 +110,9 @@ TEST(SoundDescriptionTest, WhatCannotBeDescribed) {
   EXPECT_EQ(Describe(Info(44100, 2), &layout, &made, "mvlo"_4cc, 11), lv::kParamErr);
   EXPECT_EQ(Describe(Info(44100, 2), &claimsADescription, &made), lv::kParamErr);
   lv::AudioStreamInfo info = Info(44100, 2);
-  EXPECT_EQ(lvp::HostSoundDescriptionFromStreamInfo(&info, nullptr, 0, nullptr, 0, "mvlo"_4cc,
-                                                    &made),
-            lv::kParamErr);
+  EXPECT_EQ(
+      lvp::HostSoundDescriptionFromStreamInfo(&info, nullptr, 0, nullptr, 0, "mvlo"_4cc, &made),
+      lv::kParamErr);
   EXPECT_EQ(made, nullptr);
   EXPECT_EQ(Describe(info, nullptr, nullptr), lv::kParamErr);
 }

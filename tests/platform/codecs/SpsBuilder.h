@@ -26,7 +26,8 @@ struct SpsVui {
   std::optional<std::array<uint32_t, 2>> chromaLoc;
   std::optional<std::array<uint32_t, 2>> timing;  // num_units_in_tick, time_scale
   int hrdCpbCount = 0;                            // NAL HRD parameters when nonzero
-  std::optional<std::array<uint32_t, 2>> restriction;  // max_num_reorder_frames, max_dec_frame_buffering
+  std::optional<std::array<uint32_t, 2>>
+      restriction;  // max_num_reorder_frames, max_dec_frame_buffering
 };
 
 struct SpsFields {
@@ -66,7 +67,8 @@ inline void WriteVui(BitWriter& w, const SpsVui& v) {
   w.Flag(v.videoSignalType);
   if (v.videoSignalType) {
     w.Bits(v.videoFormat, 3).Flag(v.fullRange).Flag(v.colour.has_value());
-    if (v.colour) w.Bits(v.colour->primaries, 8).Bits(v.colour->transfer, 8).Bits(v.colour->matrix, 8);
+    if (v.colour)
+      w.Bits(v.colour->primaries, 8).Bits(v.colour->transfer, 8).Bits(v.colour->matrix, 8);
   }
   w.Flag(v.chromaLoc.has_value());
   if (v.chromaLoc) w.Ue((*v.chromaLoc)[0]).Ue((*v.chromaLoc)[1]);

@@ -157,9 +157,8 @@ TEST(VideoDescriptionTest, WithoutATerminatorAnExtensionGoesAtTheEnd) {
     OwnedHandle payload = HandleOf(Hex("6b72766f010a00"));
     ASSERT_EQ(lvp::HostAddVideoDescExtension(h.get(), "d263"_4cc, payload.get()), 0);
     ASSERT_EQ(lvp::HostVideoDescToBig(h.get()), 0);
-    Bytes expected = VideoEntry("s263", 176, 144, colours)
-                         .Child(Box("d263").Raw(Hex("6b72766f010a00")))
-                         .Build();
+    Bytes expected =
+        VideoEntry("s263", 176, 144, colours).Child(Box("d263").Raw(Hex("6b72766f010a00"))).Build();
     EXPECT_EQ(BytesOf(h.get()), expected);
   }
 }
@@ -206,18 +205,15 @@ TEST(VideoDescriptionTest, EditsRefuseBadArguments) {
   OwnedHandle h = NativeEntry(EntryWithExtensions());
   Bytes before = BytesOf(h.get());
   EXPECT_EQ(lvp::HostRemoveVideoDescExtension(h.get(), "colr"_4cc, 0), lv::kParamErr);
-  EXPECT_EQ(lvp::HostRemoveVideoDescExtension(h.get(), "colr"_4cc, 3),
-            lvp::kExtensionNotFoundErr);
+  EXPECT_EQ(lvp::HostRemoveVideoDescExtension(h.get(), "colr"_4cc, 3), lvp::kExtensionNotFoundErr);
   EXPECT_EQ(lvp::HostAddVideoDescExtension(h.get(), "colr"_4cc, nullptr), lv::kNilHandleErr);
   EXPECT_EQ(BytesOf(h.get()), before);
   OwnedHandle payload = HandleOf(Payload("x"));
-  EXPECT_EQ(lvp::HostAddVideoDescExtension(nullptr, "colr"_4cc, payload.get()),
-            lv::kNilHandleErr);
+  EXPECT_EQ(lvp::HostAddVideoDescExtension(nullptr, "colr"_4cc, payload.get()), lv::kNilHandleErr);
   EXPECT_EQ(lvp::HostRemoveVideoDescExtension(nullptr, "colr"_4cc, 1), lv::kNilHandleErr);
   // Still big-endian: its size field does not read as a description's.
   OwnedHandle file = HandleOf(EntryWithExtensions());
-  EXPECT_EQ(lvp::HostAddVideoDescExtension(file.get(), "colr"_4cc, payload.get()),
-            lv::kParamErr);
+  EXPECT_EQ(lvp::HostAddVideoDescExtension(file.get(), "colr"_4cc, payload.get()), lv::kParamErr);
 }
 
 }  // namespace

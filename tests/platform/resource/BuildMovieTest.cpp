@@ -253,18 +253,20 @@ TEST_F(BuildMovie, ResolvesTrackReferencesOnceEveryTrackIsThere) {
   EXPECT_EQ(movie->TrackByID(5)->References().size(), 0u);
 }
 
-TEST_F(BuildMovie, IdsTakenByTracksTheMovieHadGetNewOnes) {
+TEST_F(BuildMovie, IdsTakenByTracksTheMovieHadGetOnesTheResourceDoesNotUse) {
   movie->NewTrackWithID(1, 0, 0, 0);
   Box tref = Box("tref").Child(Box("dpnd").U32(1));
   Bytes resource =
-      Moov(Mvhd(600), {Trak(Tkhd(2), SoundMedia(), {tref}), Trak(Tkhd(1), SoundMedia())});
+      Moov(Mvhd(600), {Trak(Tkhd(1), SoundMedia()), Trak(Tkhd(2), SoundMedia(), {tref}),
+                       Trak(Tkhd(3), SoundMedia())});
   ASSERT_EQ(BuildInto(movie.get(), resource).error, 0);
-  ASSERT_EQ(movie->TrackCount(), 3u);
-  EXPECT_EQ(movie->IndexedTrack(2)->ID(), 2u);
-  uint32_t renamed = movie->IndexedTrack(3)->ID();
-  EXPECT_EQ(renamed, 3u);
-  // The reference names the resource's track 1, which is now track 3.
-  EXPECT_EQ(movie->IndexedTrack(2)->References().at("dpnd"_4cc), std::vector<uint32_t>{renamed});
+  ASSERT_EQ(movie->TrackCount(), 4u);
+  uint32_t renamed = movie->IndexedTrack(2)->ID();
+  EXPECT_EQ(renamed, 4u);
+  EXPECT_EQ(movie->IndexedTrack(3)->ID(), 2u);
+  EXPECT_EQ(movie->IndexedTrack(4)->ID(), 3u);
+  // The reference names the resource's track 1, which is now track 4.
+  EXPECT_EQ(movie->IndexedTrack(3)->References().at("dpnd"_4cc), std::vector<uint32_t>{renamed});
 }
 
 TEST_F(BuildMovie, KeepsUserDataOfMovieAndTrack) {

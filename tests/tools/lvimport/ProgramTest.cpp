@@ -355,4 +355,21 @@ TEST(LvimportProgram, WithoutFilesImportsTheBundledSamples) {
             std::string::npos);
 }
 
+// The 3GPP importer records the brand it settled on; the JSON and the tree show it, and a
+// movie of another importer has none.
+TEST(LvimportProgram, ShowsTheBrandOfA3gppFile) {
+  const std::string phone = LV_SOURCE_DIR "/samples/phone.3gp";
+  lvtest::ProgramResult json =
+      RunLvimport({"--json", phone, LV_SOURCE_DIR "/samples/speech_nb.amr"});
+  ASSERT_EQ(json.exitCode, 0) << json.err;
+  std::vector<std::string> lines = Lines(json.out);
+  ASSERT_EQ(lines.size(), 2u) << json.out;
+  EXPECT_STREQ(ParseLine(lines[0])["brand"].GetString(), "3gp4");
+  EXPECT_TRUE(ParseLine(lines[1])["brand"].IsNull());
+
+  lvtest::ProgramResult tree = RunLvimport({phone});
+  ASSERT_EQ(tree.exitCode, 0) << tree.err;
+  EXPECT_NE(tree.out.find("\n  brand     '3gp4'\n"), std::string::npos) << tree.out;
+}
+
 }  // namespace
