@@ -5,7 +5,7 @@
 
 #include "host/HostErrors.h"
 #include "platform/codecs/AvcConfiguration.h"
-#include "platform/codecs/CodecErrors.h"
+#include "host/HostErrors.h"
 #include "platform/codecs/SequenceParameterSet.h"
 
 namespace lvp {
@@ -23,7 +23,7 @@ using Answer = lv::OSErr (*)(const SequenceParameterSet& sps, void* value, uint3
 
 lv::OSErr ColourParameters(const SequenceParameterSet& sps, void* value, uint32_t* sizeUsed) {
   const VideoUsabilityInfo& vui = sps.vui;
-  if (!sps.vuiPresent || !vui.colourDescriptionPresent) return kPropertyValueAbsentErr;
+  if (!sps.vuiPresent || !vui.colourDescriptionPresent) return lv::kPropertyValueAbsentErr;
   PutNative<uint32_t>(value, 0, "nclc"_4cc);
   PutNative<uint16_t>(value, 4, vui.colourPrimaries);
   PutNative<uint16_t>(value, 6, vui.transferCharacteristics);
@@ -34,7 +34,7 @@ lv::OSErr ColourParameters(const SequenceParameterSet& sps, void* value, uint32_
 
 lv::OSErr PixelAspectRatio(const SequenceParameterSet& sps, void* value, uint32_t* sizeUsed) {
   const SampleAspectRatio& sar = sps.vui.sampleAspectRatio;
-  if (!sps.vuiPresent || !sar.horizontal || !sar.vertical) return kPropertyValueAbsentErr;
+  if (!sps.vuiPresent || !sar.horizontal || !sar.vertical) return lv::kPropertyValueAbsentErr;
   PutNative<uint32_t>(value, 0, sar.horizontal);
   PutNative<uint32_t>(value, 4, sar.vertical);
   *sizeUsed = 8;
@@ -59,7 +59,7 @@ lv::ComponentResult AvcDecoder::GetProperty(lv::FourCC propertyClass, lv::FourCC
   const PropertyRow* row = nullptr;
   for (const PropertyRow& r : kProperties)
     if (r.propertyClass == propertyClass && r.propertyID == propertyID) row = &r;
-  if (!row) return kPropertyNotSupportedErr;
+  if (!row) return lv::kPropertyNotSupportedErr;
   if (!value) return lv::kParamErr;
   const uint8_t* record = nullptr;
   std::memcpy(&record, value, sizeof record);

@@ -5,7 +5,7 @@
 
 #include "host/HostErrors.h"
 #include "platform/PlatformOps.h"
-#include "platform/codecs/CodecErrors.h"
+#include "host/HostErrors.h"
 
 namespace lvp {
 namespace {
@@ -37,5 +37,5 @@ lv::OSErr lvp::HostCodecInfoRecord(lv::FourCC codecType, lv::CodecInfo* info) {
     info->revisionLevel = row.revisionLevel;
     return 0;
   }
-  return kNoCodecErr;
+  return lv::kNoCodecErr;
 }

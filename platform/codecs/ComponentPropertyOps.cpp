@@ -1,7 +1,7 @@
 // The component manager's property calls.
 #include "host/HostErrors.h"
 #include "platform/PlatformOps.h"
-#include "platform/codecs/CodecErrors.h"
+#include "host/HostErrors.h"
 #include "platform/codecs/ComponentProperties.h"
 #include "platform/components/ComponentManager.h"
 #include "platform/components/Registry.h"
@@ -13,7 +13,7 @@ lv::ComponentResult lvp::HostComponentGetProperty(lv::ComponentInstance ci,
   if (sizeUsed) *sizeUsed = 0;
   if (!Registry::Instance().IsInstance(ci)) return lv::kBadComponentInstance;
   ComponentPropertySource* source = InternalOf<ComponentPropertySource>(ci);
-  if (!source) return kPropertyNotSupportedErr;
+  if (!source) return lv::kPropertyNotSupportedErr;
   return source->GetProperty(propertyClass, propertyID, valueSize, value, sizeUsed);
 }
 
@@ -21,5 +21,5 @@ lv::ComponentResult lvp::HostComponentGetProperty(lv::ComponentInstance ci,
 lv::ComponentResult lvp::HostComponentSetProperty(lv::ComponentInstance ci, lv::FourCC, lv::FourCC,
                                                   uint32_t, const void*) {
   if (!Registry::Instance().IsInstance(ci)) return lv::kBadComponentInstance;
-  return kPropertyNotSupportedErr;
+  return lv::kPropertyNotSupportedErr;
 }

@@ -4,7 +4,7 @@
 
 #include "host/HostErrors.h"
 #include "platform/PlatformOps.h"
-#include "platform/codecs/CodecErrors.h"
+#include "host/HostErrors.h"
 #include "platform/codecs/Mpeg4AudioStream.h"
 
 namespace lvp {
@@ -36,7 +36,7 @@ lv::OSErr lvp::HostAudioPropertySize(lv::FourCC property, uint32_t specifierSize
                                      const void* specifier, uint32_t* size) {
   if (!size) return lv::kParamErr;
   *size = 0;
-  if (property != kChannelLayoutProperty) return kPropertyNotSupportedErr;
+  if (property != kChannelLayoutProperty) return lv::kPropertyNotSupportedErr;
   Mpeg4AudioStream stream;
   if (lv::OSErr error = ReadStream(specifierSize, specifier, &stream)) return error;
   *size = sizeof stream.layout;
@@ -46,7 +46,7 @@ lv::OSErr lvp::HostAudioPropertySize(lv::FourCC property, uint32_t specifierSize
 lv::OSErr lvp::HostAudioProperty(lv::FourCC property, uint32_t specifierSize, const void* specifier,
                                  uint32_t* size, void* value) {
   if (!size || !value) return lv::kParamErr;
-  if (property != kChannelLayoutProperty) return kPropertyNotSupportedErr;
+  if (property != kChannelLayoutProperty) return lv::kPropertyNotSupportedErr;
   Mpeg4AudioStream stream;
   if (lv::OSErr error = ReadStream(specifierSize, specifier, &stream)) return error;
   if (*size < sizeof stream.layout) return lv::kParamErr;

@@ -4,7 +4,7 @@
 
 #include "host/HostErrors.h"
 #include "platform/codecs/AudioSpecificConfig.h"
-#include "platform/codecs/CodecErrors.h"
+#include "host/HostErrors.h"
 #include "platform/codecs/EsDescriptor.h"
 
 namespace lvp {
@@ -33,7 +33,7 @@ lv::OSErr ReadMpeg4AudioStream(std::span<const uint8_t> descriptor, Mpeg4AudioSt
   DecoderConfiguration decoder;
   if (!ReadDecoderConfiguration(descriptor, &decoder)) return lv::kParamErr;
   if (std::ranges::find(kAudioObjectTypes, decoder.objectType) == std::end(kAudioObjectTypes))
-    return kNoCodecErr;
+    return lv::kNoCodecErr;
   AudioSpecificConfig c;
   if (!ParseAudioSpecificConfig(decoder.specificInfo, &c) || c.channels == 0) return lv::kParamErr;
   bool sbr = c.sbr == Signalled::kPresent;

@@ -9,7 +9,7 @@
 #include "host/HostErrors.h"
 #include "platform/PlatformOps.h"
 #include "platform/codecs/AudioChannels.h"
-#include "platform/codecs/CodecErrors.h"
+#include "host/HostErrors.h"
 #include "platform/codecs/DescriptionAtoms.h"
 #include "platform/movie/HandleBytes.h"
 
@@ -138,7 +138,7 @@ lv::OSErr lvp::HostSoundDescriptionFromStreamInfo(const lv::AudioStreamInfo* inf
   if (!info || flavor != kLowestVersionFlavor || !configuration || !configurationSize ||
       configurationSize > kMaxPayload || (layoutSize && !layout) || layoutSize > kMaxPayload)
     return lv::kParamErr;
-  if (info->format != "mp4a"_4cc) return kNoCodecErr;
+  if (info->format != "mp4a"_4cc) return lv::kNoCodecErr;
   if (!(info->sampleRate > 0) || !std::isfinite(info->sampleRate) || !info->channelsPerFrame)
     return lv::kParamErr;
   std::vector<uint8_t> channels;

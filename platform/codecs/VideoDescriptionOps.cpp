@@ -1,7 +1,7 @@
 // The host's video description services: byte order of the fixed part, and the extensions.
 #include "host/HostErrors.h"
 #include "platform/PlatformOps.h"
-#include "platform/codecs/CodecErrors.h"
+#include "host/HostErrors.h"
 #include "platform/codecs/DescriptionAtoms.h"
 #include "platform/codecs/VideoDescription.h"
 #include "platform/movie/HandleBytes.h"
@@ -44,7 +44,7 @@ lv::OSErr FindExtension(lv::Handle description, lv::FourCC type, int32_t index,
       return 0;
     }
   }
-  return kExtensionNotFoundErr;
+  return lv::kExtensionNotFoundErr;
 }
 
 }  // namespace

@@ -35,8 +35,9 @@ struct HandlerReference {
   lv::FourCC handlerType = 0;
 };
 
-// Each answers -2002 for a header that ends before its last field, a version above 1, or (for
-// the time scales) a scale that is 0 or does not fit a signed 32-bit number.
+// Each answers -2002 for a header that ends before its last field, a version above 1 (the
+// handler reference has one layout whatever its version), or a time scale that is 0 or does not
+// fit a signed 32-bit number.
 [[nodiscard]] lv::OSErr ParseMovieHeader(lv::ByteCursor body, MovieHeader& header);
 [[nodiscard]] lv::OSErr ParseTrackHeader(lv::ByteCursor body, TrackHeader& header);
 [[nodiscard]] lv::OSErr ParseMediaHeader(lv::ByteCursor body, MediaHeader& header);

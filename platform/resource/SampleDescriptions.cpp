@@ -4,6 +4,7 @@
 
 #include "host/HostErrors.h"
 #include "platform/PlatformOps.h"
+#include "platform/codecs/VideoDescription.h"
 #include "platform/memory/Handles.h"
 #include "platform/movie/HandleBytes.h"
 #include "platform/movie/SampleDescriptionBytes.h"
@@ -15,7 +16,6 @@ namespace {
 using namespace lv::fourcc_literals;
 
 constexpr size_t kSampleEntryHeader = 16;  // size, format, reserved, data reference index
-constexpr size_t kVideoFixedPart = 86;
 
 struct HandleDisposer {
   void operator()(char** h) const { lvp::DisposeHandle(h); }
@@ -23,8 +23,7 @@ struct HandleDisposer {
 using OwnedHandle = std::unique_ptr<char*, HandleDisposer>;
 
 lv::OSErr VideoToNative(std::span<const uint8_t> entry, DescriptionBytes& native) {
-  if (entry.size() < kVideoFixedPart) return lv::kInvalidMovieResource;
-  if (!lvp::HostVideoDescToNative) return lv::kUnimplemented;
+  if (entry.size() < lvp::kVideoFixedPartSize) return lv::kInvalidMovieResource;
   OwnedHandle h(lvp::NewHandleFromBytes(entry.data(), int32_t(entry.size())));
   if (!h) return lv::kMemFullErr;
   // A layout the service refuses (a colour table passing the entry's end) is the resource's.

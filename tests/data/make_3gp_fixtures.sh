@@ -1,4 +1,5 @@
 #!/bin/sh
+# shellcheck disable=SC2086 # the option lists are split into words on purpose
 # Writes the 3GPP, 3GPP2 and MP4 fixtures of tests/data/3gpp/ with Debian's ffmpeg, from synthetic
 # sources only: lavfi's testsrc and sine, a subtitle file written here, and AMR narrow-band speech
 # from tests/tools/amrnb_encode (ffmpeg has no AMR encoder, so the .amr file is muxed as it is).

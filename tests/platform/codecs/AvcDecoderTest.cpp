@@ -8,7 +8,7 @@
 
 #include "host/HostErrors.h"
 #include "platform/PlatformOps.h"
-#include "platform/codecs/CodecErrors.h"
+#include "host/HostErrors.h"
 #include "tests/platform/codecs/MediaBoxes.h"
 #include "tests/platform/codecs/SpsBuilder.h"
 
@@ -93,7 +93,7 @@ TEST(AvcDecoderTest, AnswersFromTheConfigurationsOfRealFiles) {
     EXPECT_EQ(At<uint32_t>(pasp, 4), c.sarV);
     Answer nclc = Ask(decoder.get(), "nclc"_4cc, *record);
     if (!c.colours) {
-      EXPECT_EQ(nclc.result, lvp::kPropertyValueAbsentErr);
+      EXPECT_EQ(nclc.result, lv::kPropertyValueAbsentErr);
       continue;
     }
     ASSERT_EQ(nclc.result, 0);
@@ -117,7 +117,7 @@ TEST(AvcDecoderTest, ValuesTheStreamLeavesUnstatedAreAbsent) {
     Bytes record = AvcConfigurationRecord(sps);
     for (lv::FourCC id : {"nclc"_4cc, "pasp"_4cc}) {
       Answer a = Ask(decoder.get(), id, record);
-      EXPECT_EQ(a.result, lvp::kPropertyValueAbsentErr);
+      EXPECT_EQ(a.result, lv::kPropertyValueAbsentErr);
       EXPECT_EQ(a.used, 0u);
     }
   }
@@ -150,7 +150,7 @@ TEST(AvcDecoderTest, MalformedConfigurationsAndUnknownPropertiesAreErrors) {
   for (const Bytes& bad : {Bytes{}, Bytes{1, 66, 0, 30, 0xFF, 0xE0}, truncatedSps, ppsFirst}) {
     EXPECT_EQ(Ask(decoder.get(), "pasp"_4cc, bad).result, lv::kParamErr);
   }
-  EXPECT_EQ(Ask(decoder.get(), "clap"_4cc, good).result, lvp::kPropertyNotSupportedErr);
+  EXPECT_EQ(Ask(decoder.get(), "clap"_4cc, good).result, lv::kPropertyNotSupportedErr);
   uint32_t used = 0;
   EXPECT_EQ(lvp::HostComponentGetProperty(decoder.get(), "h264"_4cc, "pasp"_4cc, 4, nullptr, &used),
             lv::kParamErr);
@@ -159,7 +159,7 @@ TEST(AvcDecoderTest, MalformedConfigurationsAndUnknownPropertiesAreErrors) {
             lv::kParamErr)
       << "a null configuration of nonzero length";
   EXPECT_EQ(lvp::HostComponentGetProperty(decoder.get(), "avc1"_4cc, "pasp"_4cc, 0, value, &used),
-            lvp::kPropertyNotSupportedErr);
+            lv::kPropertyNotSupportedErr);
 }
 
 TEST(ComponentPropertyTest, DataHandlersAndClosedInstancesHaveNoProperties) {
@@ -170,11 +170,11 @@ TEST(ComponentPropertyTest, DataHandlersAndClosedInstancesHaveNoProperties) {
   uint8_t value = 7;
   uint32_t used = 5;
   EXPECT_EQ(lvp::HostComponentGetProperty(dh.get(), "inet"_4cc, "apra"_4cc, 1, &value, &used),
-            lvp::kPropertyNotSupportedErr);
+            lv::kPropertyNotSupportedErr);
   EXPECT_EQ(used, 0u);
   EXPECT_EQ(value, 7);
   EXPECT_EQ(lvp::HostComponentSetProperty(dh.get(), "inet"_4cc, "apra"_4cc, 1, &value),
-            lvp::kPropertyNotSupportedErr);
+            lv::kPropertyNotSupportedErr);
 
   lv::ComponentInstance closed = lvp::HostInstantiateDefaultComponent("imdc"_4cc, "avc1"_4cc);
   ASSERT_EQ(lvp::HostCloseComponent(closed), 0);

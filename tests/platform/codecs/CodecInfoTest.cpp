@@ -5,7 +5,7 @@
 
 #include "host/HostErrors.h"
 #include "platform/PlatformOps.h"
-#include "platform/codecs/CodecErrors.h"
+#include "host/HostErrors.h"
 
 namespace lvtest {
 namespace {
@@ -20,7 +20,7 @@ TEST(CodecInfoTest, TheHostHasAnH263CodecRecordAndNoOthers) {
   EXPECT_EQ(info.revisionLevel, 1);
   for (lv::FourCC other : {"s263"_4cc, "avc1"_4cc, 0u}) {
     lv::CodecInfo none{};
-    EXPECT_EQ(lvp::HostCodecInfoRecord(other, &none), lvp::kNoCodecErr);
+    EXPECT_EQ(lvp::HostCodecInfoRecord(other, &none), lv::kNoCodecErr);
   }
   EXPECT_EQ(lvp::HostCodecInfoRecord("h263"_4cc, nullptr), lv::kParamErr);
 }

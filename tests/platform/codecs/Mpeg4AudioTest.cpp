@@ -5,7 +5,7 @@
 #include "host/HostErrors.h"
 #include "platform/PlatformOps.h"
 #include "platform/codecs/AudioChannels.h"
-#include "platform/codecs/CodecErrors.h"
+#include "host/HostErrors.h"
 #include "tests/platform/codecs/BitWriter.h"
 #include "tests/platform/codecs/EsdsBuilder.h"
 #include "tests/platform/codecs/Hex.h"
@@ -101,8 +101,8 @@ TEST(Mpeg4AudioTest, DescriptorsTheHostCannotDescribe) {
     Bytes descriptor;
     lv::OSErr error;
   } const cases[] = {
-      {"MPEG-1 layer 3", WithConfig("1210", 0x6B), lvp::kNoCodecErr},
-      {"13K QCELP", WithConfig("1210", 0xE1), lvp::kNoCodecErr},
+      {"MPEG-1 layer 3", WithConfig("1210", 0x6B), lv::kNoCodecErr},
+      {"13K QCELP", WithConfig("1210", 0xE1), lv::kNoCodecErr},
       {"no decoder-specific information", Esds(noInfo), lv::kParamErr},
       {"a malformed configuration", WithConfig("0000"), lv::kParamErr},
       {"a size past the end", overrun, lv::kParamErr},
@@ -175,14 +175,14 @@ TEST(Mpeg4AudioTest, ChannelLayoutErrors) {
   EXPECT_EQ(lvp::HostAudioProperty("escl"_4cc, n, d.data(), nullptr, value), lv::kParamErr);
   EXPECT_EQ(lvp::HostAudioPropertySize("escl"_4cc, n, d.data(), nullptr), lv::kParamErr);
   EXPECT_EQ(lvp::HostAudioPropertySize("fmti"_4cc, n, d.data(), &size),
-            lvp::kPropertyNotSupportedErr);
+            lv::kPropertyNotSupportedErr);
   EXPECT_EQ(size, 0u);
   size = 12;
   EXPECT_EQ(lvp::HostAudioProperty("fmti"_4cc, n, d.data(), &size, value),
-            lvp::kPropertyNotSupportedErr);
+            lv::kPropertyNotSupportedErr);
   Bytes mp3 = WithConfig("1210", 0x6B);
   EXPECT_EQ(lvp::HostAudioPropertySize("escl"_4cc, uint32_t(mp3.size()), mp3.data(), &size),
-            lvp::kNoCodecErr);
+            lv::kNoCodecErr);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include "host/HostErrors.h"
 #include "platform/codecs/AudioChannels.h"
-#include "platform/codecs/CodecErrors.h"
+#include "host/HostErrors.h"
 #include "platform/movie/SampleDescriptionBytes.h"
 #include "tests/platform/codecs/DescriptionTestHelpers.h"
 #include "tests/platform/codecs/EsdsBuilder.h"
@@ -104,7 +104,7 @@ TEST(SoundDescriptionTest, WhatCannotBeDescribed) {
   lv::Handle made = reinterpret_cast<lv::Handle>(1);
   EXPECT_EQ(Describe(Info(44100, 2), nullptr, &made, "mvv1"_4cc), lv::kParamErr);
   EXPECT_EQ(made, nullptr);
-  EXPECT_EQ(Describe(otherFormat, nullptr, &made), lvp::kNoCodecErr);
+  EXPECT_EQ(Describe(otherFormat, nullptr, &made), lv::kNoCodecErr);
   EXPECT_EQ(Describe(Info(0, 2), nullptr, &made), lv::kParamErr);
   EXPECT_EQ(Describe(Info(44100, 0), nullptr, &made), lv::kParamErr);
   EXPECT_EQ(Describe(Info(44100, 2), &layout, &made, "mvlo"_4cc, 11), lv::kParamErr);

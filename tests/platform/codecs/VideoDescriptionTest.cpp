@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/HostErrors.h"
-#include "platform/codecs/CodecErrors.h"
+#include "host/HostErrors.h"
 #include "tests/platform/codecs/DescriptionTestHelpers.h"
 
 namespace lvtest {
@@ -106,10 +106,10 @@ TEST(VideoDescriptionTest, ExtensionsAreFoundByTypeAndIndex) {
 
   lv::Handle copy = reinterpret_cast<lv::Handle>(1);
   EXPECT_EQ(lvp::HostGetVideoDescExtension(h.get(), "colr"_4cc, 3, &copy),
-            lvp::kExtensionNotFoundErr);
+            lv::kExtensionNotFoundErr);
   EXPECT_EQ(copy, nullptr);
   EXPECT_EQ(lvp::HostGetVideoDescExtension(h.get(), "esds"_4cc, 1, &copy),
-            lvp::kExtensionNotFoundErr);
+            lv::kExtensionNotFoundErr);
   EXPECT_EQ(lvp::HostGetVideoDescExtension(h.get(), "colr"_4cc, 0, &copy), lv::kParamErr);
   EXPECT_EQ(lvp::HostGetVideoDescExtension(h.get(), "colr"_4cc, 1, nullptr), lv::kParamErr);
   EXPECT_EQ(lvp::HostCountVideoDescExtensions(h.get(), "colr"_4cc, nullptr), lv::kParamErr);
@@ -205,7 +205,7 @@ TEST(VideoDescriptionTest, EditsRefuseBadArguments) {
   OwnedHandle h = NativeEntry(EntryWithExtensions());
   Bytes before = BytesOf(h.get());
   EXPECT_EQ(lvp::HostRemoveVideoDescExtension(h.get(), "colr"_4cc, 0), lv::kParamErr);
-  EXPECT_EQ(lvp::HostRemoveVideoDescExtension(h.get(), "colr"_4cc, 3), lvp::kExtensionNotFoundErr);
+  EXPECT_EQ(lvp::HostRemoveVideoDescExtension(h.get(), "colr"_4cc, 3), lv::kExtensionNotFoundErr);
   EXPECT_EQ(lvp::HostAddVideoDescExtension(h.get(), "colr"_4cc, nullptr), lv::kNilHandleErr);
   EXPECT_EQ(BytesOf(h.get()), before);
   OwnedHandle payload = HandleOf(Payload("x"));
