@@ -43,7 +43,7 @@ Bytes Prop() {
 // A header with a 64-bit size and no more of the box.
 Bytes LargeHeader(const char (&type)[5], uint64_t size) {
   Bytes out{0, 0, 0, 1};
-  out.insert(out.end(), type, type + 4);
+  for (int i = 0; i < 4; ++i) out.push_back(uint8_t(type[i]));
   for (int i = 7; i >= 0; --i) out.push_back(uint8_t(size >> (8 * i)));
   return out;
 }

@@ -28,6 +28,14 @@ inline Bytes Descriptor(uint8_t tag, const Bytes& contents, int sizeBytes = 0) {
   return out;
 }
 
+// Built by appending: an initializer list here trips GCC 12's uninitialized-use warning at -O2.
+inline Bytes DefaultDecoderInfo() {
+  Bytes info;
+  info.push_back(0x12);
+  info.push_back(0x10);
+  return info;
+}
+
 struct EsFields {
   uint16_t esId = 1;
   uint8_t flags = 0;
@@ -37,7 +45,7 @@ struct EsFields {
   uint32_t bufferSize = 0x012345;
   uint32_t maxBitRate = 128000;
   uint32_t avgBitRate = 96000;
-  Bytes decoderInfo = {0x12, 0x10};
+  Bytes decoderInfo = DefaultDecoderInfo();
   uint8_t slPredefined = 2;
   bool slConfig = true;  // without it the descriptor is malformed
   int esSizeBytes = 0;
