@@ -3,7 +3,6 @@
 // a fixed mix of speech modes with SID and no-data frames.
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <stdlib.h>
 
 #include <array>
@@ -14,7 +13,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/components/ComponentManager.h"
+#include "bench/ImportBenchSupport.h"
 #include "platform/components/ImportService.h"
 #include "platform/movie/Movie.h"
 
@@ -90,18 +89,9 @@ const OneHourFile& File() {
   return file;
 }
 
-bool RegisterComponents(std::string& message) {
-  static const lv::OSErr error = lvp::RegisterManifest(lvp::DefaultManifestPath(), &message);
-  return error == 0;
-}
-
-size_t HeapInUse() {
-  return mallinfo2().uordblks;
-}
-
 void BM_ImportOneHourAmr(benchmark::State& state) {
   std::string message;
-  if (!RegisterComponents(message)) {
+  if (!lvbench::RegisterComponents(message)) {
     state.SkipWithError(("the components did not register: " + message).c_str());
     return;
   }
@@ -114,9 +104,9 @@ void BM_ImportOneHourAmr(benchmark::State& state) {
   request.path = file.Path();
   size_t movieBytes = 0;
   for (auto _ : state) {
-    size_t before = HeapInUse();
+    size_t before = lvbench::HeapInUse();
     lvp::ImportOutcome outcome = lvp::ImportFile(request);
-    size_t after = HeapInUse();  // before the framework's own pause bookkeeping
+    size_t after = lvbench::HeapInUse();  // before the framework's own pause bookkeeping
     state.PauseTiming();
     if (outcome.result != 0 || !outcome.movie || outcome.movie->TrackCount() != 1) {
       state.SkipWithError(("the import failed with " + std::to_string(outcome.result)).c_str());

@@ -2,15 +2,10 @@
 // and compared sample by sample with the frames that ffprobe (an independent reader) finds in the
 // same file: ten frames to a sample, the last sample holding what is left.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <map>
-#include <memory>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -22,6 +17,7 @@
 #include "platform/components/ImportService.h"
 #include "platform/movie/Movie.h"
 #include "tests/support/ComponentHarness.h"
+#include "tests/support/ExternalProgram.h"
 
 namespace {
 
@@ -71,40 +67,6 @@ fs::path PathOf(const RealFile& file) {
   return {};
 }
 
-std::optional<fs::path> FindProgram(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::stringstream folders(path ? path : "");
-  for (std::string folder; std::getline(folders, folder, ':');) {
-    fs::path candidate = fs::path(folder.empty() ? "." : folder) / name;
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return std::nullopt;
-}
-
-std::string ShellQuoted(const std::string& s) {
-  std::string quoted = "'";
-  for (char c : s) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-// One section line of ffprobe's compact output: "packet|size=13|pos=6" and the like.
-struct ProbeLine {
-  std::string section;
-  std::map<std::string, std::string> fields;
-};
-
-ProbeLine ParseLine(const std::string& line) {
-  ProbeLine parsed;
-  std::stringstream parts(line);
-  std::getline(parts, parsed.section, '|');
-  for (std::string field; std::getline(parts, field, '|');) {
-    size_t equals = field.find('=');
-    if (equals != std::string::npos)
-      parsed.fields[field.substr(0, equals)] = field.substr(equals + 1);
-  }
-  return parsed;
-}
-
 struct Frame {
   uint64_t pos = 0;
   uint32_t size = 0;
@@ -112,25 +74,21 @@ struct Frame {
 
 // The frames ffprobe reads, one packet each; a failure is reported through gtest.
 std::vector<Frame> ProbeFrames(const fs::path& ffprobe, const fs::path& file) {
-  std::string command = ShellQuoted(ffprobe.string()) +
+  std::string command = lvtest::ShellQuoted(ffprobe.string()) +
                         " -v error -show_entries stream=codec_name,time_base:packet=pos,size,"
                         "duration -of compact " +
-                        ShellQuoted(file.string()) + " 2>&1";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), &::pclose);
-  if (!pipe) {
+                        lvtest::ShellQuoted(file.string()) + " 2>&1";
+  lvtest::CommandResult run = lvtest::RunCommand(command);
+  if (!run.ran) {
     ADD_FAILURE() << "could not run " << command;
     return {};
   }
-  std::string output;
-  char buffer[4096];
-  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe.get())) output.append(buffer, n);
-  int status = ::pclose(pipe.release());
-  EXPECT_EQ(status, 0) << output;
+  EXPECT_EQ(run.exitStatus, 0) << run.output;
 
   std::vector<Frame> frames;
-  std::stringstream lines(output);
+  std::stringstream lines(run.output);
   for (std::string line; std::getline(lines, line);) {
-    ProbeLine parsed = ParseLine(line);
+    lvtest::ProbeLine parsed = lvtest::ParseProbeLine(line);
     if (parsed.section == "stream") {
       EXPECT_EQ(parsed.fields["codec_name"], "amr_nb") << line;
       EXPECT_EQ(parsed.fields["time_base"], "1/8000") << line;
@@ -180,7 +138,7 @@ TEST_P(AmrRealFile, ImportsTheFramesFfprobeReads) {
     if (file.source == Source::kSharedMedia) GTEST_SKIP() << path << " is not here";
     FAIL() << path << " is missing";
   }
-  std::optional<fs::path> ffprobe = FindProgram("ffprobe");
+  std::optional<fs::path> ffprobe = lvtest::FindProgram("ffprobe");
   if (!ffprobe) GTEST_SKIP() << "ffprobe is not installed";
 
   std::vector<Frame> frames = ProbeFrames(*ffprobe, path);

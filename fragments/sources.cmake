@@ -1,0 +1,1 @@
+target_sources(lvimporters_core PRIVATE ${CMAKE_SOURCE_DIR}/fragments/FragmentDriver.cpp)
