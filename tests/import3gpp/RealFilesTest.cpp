@@ -33,8 +33,8 @@ constexpr int16_t kEnglish = 0;  // the host's language code
 constexpr lv::OSErr kUntranslatableSound = -2041;
 
 // A 3GPP user data string as the movie's user data holds it after the import. ffprobe 5.1 reads
-// none of these strings (it takes 'cprt' for a QuickTime text and reads it empty), so the texts
-// are those that tests/data/make_3gp_fixtures.sh gives ffmpeg, or those that a hex dump of a
+// none of these strings (it takes 'cprt' for a text of another layout and reads it empty), so the
+// texts are those that tests/data/make_3gp_fixtures.sh gives ffmpeg, or those that a hex dump of a
 // shared file shows. They are ASCII, the same bytes in every host encoding.
 struct ExpectedText {
   lv::FourCC type;
