@@ -6,12 +6,7 @@
 // ffprobe's, their ratios, and the bytes per sample that the movie holds.
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <malloc.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <chrono>
@@ -28,12 +23,9 @@
 #include "tests/support/ExternalProgram.h"
 #include "tests/support/TempDir.h"
 
-extern char** environ;
-
 namespace {
 
 constexpr uint32_t kSamples = 300000;  // 100 minutes of 20 ms frames
-constexpr double kMiB = 1024.0 * 1024.0;
 
 // Storage sizes of the AMR narrow-band frame types with their header byte: the eight speech
 // modes, SID, and no data (RFC 4867, table 1).
@@ -56,36 +48,6 @@ const FrameType& FrameOf(Pattern pattern, uint32_t index, uint32_t random) {
   return (inCycle - 150) % 8 == 0 ? kFrameTypes[8] : kFrameTypes[9];
 }
 
-struct ProcessRun {
-  int exitStatus = -1;
-  double seconds = 0;
-  double peakMiB = 0;  // the child's peak resident set
-};
-
-// Runs a program with its output thrown away and measures it as the kernel saw it.
-std::optional<ProcessRun> RunMeasured(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  auto start = std::chrono::steady_clock::now();
-  pid_t child = 0;
-  int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return std::nullopt;
-  int status = 0;
-  rusage usage{};
-  if (::wait4(child, &status, 0, &usage) != child) return std::nullopt;
-  ProcessRun run;
-  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.peakMiB = double(usage.ru_maxrss) * 1024.0 / kMiB;  // ru_maxrss is in KiB
-  return run;
-}
-
 // A benchmark's file; Path() is empty when it could not be made.
 class LongFile {
  public:
@@ -103,9 +65,9 @@ class LongFile {
       bytes.append(frame.bytes - 1u, char(state >> 24));
     }
     std::ofstream(amr, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-    std::optional<ProcessRun> mux =
-        RunMeasured({ffmpeg->string(), "-nostdin", "-v", "error", "-y", "-i", amr, "-c:a", "copy",
-                     "-fflags", "+bitexact", "-f", "3gp", out});
+    std::optional<lvbench::ProcessRun> mux =
+        lvbench::RunMeasured({ffmpeg->string(), "-nostdin", "-v", "error", "-y", "-i", amr, "-c:a",
+                              "copy", "-fflags", "+bitexact", "-f", "3gp", out});
     if (mux && mux->exitStatus == 0) path_ = out;
   }
 
@@ -165,9 +127,9 @@ void BM_Import3gpOf300kSamples(benchmark::State& state, Pattern pattern) {
   request.path = file.Path();
   for (auto _ : state) {
     state.PauseTiming();
-    std::optional<ProcessRun> probe =
-        RunMeasured({ffprobe->string(), "-v", "quiet", "-show_streams", file.Path()});
-    if (!probe || probe->exitStatus != 0) {
+    std::optional<lvbench::ProcessRun> probe =
+        lvbench::RunFfprobe(ffprobe->string(), "-show_streams", file.Path());
+    if (!probe) {
       state.SkipWithError("ffprobe failed");
       break;
     }

@@ -1,13 +1,24 @@
-// What the import benchmarks share: the plug-in registered once from the build's manifest, and
-// the heap in use, by which they measure what a movie holds.
+// What the import benchmarks share: the plug-in registered once from the build's manifest, the
+// heap in use, by which they measure what a movie holds, and the run of another program (ffmpeg,
+// ffprobe) measured as the kernel saw it.
 #pragma once
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/components/ComponentManager.h"
+
+extern char** environ;
 
 namespace lvbench {
 
@@ -18,6 +29,45 @@ inline bool RegisterComponents(std::string& message) {
 
 inline size_t HeapInUse() {
   return mallinfo2().uordblks;
+}
+
+struct ProcessRun {
+  int exitStatus = -1;
+  double seconds = 0;
+  double peakMiB = 0;  // the child's peak resident set
+};
+
+// Runs a program with its output thrown away and measures it as the kernel saw it.
+inline std::optional<ProcessRun> RunMeasured(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  auto start = std::chrono::steady_clock::now();
+  pid_t child = 0;
+  int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return std::nullopt;
+  int status = 0;
+  rusage usage{};
+  if (::wait4(child, &status, 0, &usage) != child) return std::nullopt;
+  ProcessRun run;
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.peakMiB = double(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
+  return run;
+}
+
+// ffprobe reading a file with one option (-show_streams, -show_packets) and printing nothing;
+// none when it could not run or failed.
+inline std::optional<ProcessRun> RunFfprobe(const std::string& ffprobe, const std::string& option,
+                                            const std::string& file) {
+  std::optional<ProcessRun> run = RunMeasured({ffprobe, "-v", "quiet", option, file});
+  if (run && run->exitStatus != 0) return std::nullopt;
+  return run;
 }
 
 }  // namespace lvbench

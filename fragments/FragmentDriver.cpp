@@ -1,25 +1,113 @@
+// The life of a fragment import: made at the end of a 3GPP import, kept in the importer
+// instance while the file is still arriving, disposed of by Close or by the next import.
 #include "fragments/FragmentDriver.h"
 
+#include "host/HostErrors.h"
 #include "host/HostOperations.h"
 
 namespace lv {
 
-constexpr int32_t kImportComplete = 0x40;
-constexpr int32_t kLoadStatePlaying = 10000;
+using namespace fourcc_literals;
+
+namespace {
+
+constexpr int32_t kLoadStatePlayable = 10000;
 constexpr int32_t kLoadStateComplete = 100000;
 
-OSErr MFH_Idle(MFH_State* state, int32_t, int32_t* outFlags) {
-  if (outFlags) *outFlags = (!state || state->done) ? kImportComplete : 0;
+// Brands whose files may carry fragments without announcing them in an 'mvex'.
+bool MayFragmentWithoutExtends(FourCC brand) {
+  return brand == "kddi"_4cc || brand == "3g2a"_4cc;
+}
+
+double InSeconds(TimeValue duration, TimeScale scale) {
+  return scale ? double(duration) / double(scale) : 0.0;
+}
+
+void LogMovieDuration(const MFH_State* state, const char* when) {
+  if (!state->log) return;
+  TimeValue duration = HostGetMovieDuration(state->movie);
+  TimeScale scale = HostGetMovieTimeScale(state->movie);
+  MFH_Log(state->log, 0, "%s, movie duration %ld, timescale %ld, in seconds %f", when,
+          long(duration), long(scale), InSeconds(duration, scale));
+}
+
+}  // namespace
+
+OSErr MFH_Create(MFH_State** state) {
+  *state = reinterpret_cast<MFH_State*>(HostNewClearedBlock(sizeof(MFH_State)));
+  if (!*state) {
+    OSErr error = HostLastAllocError();
+    return error ? error : kMemFullErr;
+  }
+  if (OSErr error = MFH_OpenTrace(*state)) {
+    MFH_Dispose(*state);
+    *state = nullptr;
+    return error;
+  }
   return 0;
 }
 
+OSErr MFH_Start(MFH_State* state) {
+  MFH_Log(state->log, 0, "-------------------------");
+  MFH_Log(state->log, 0, "Start importing movie fragments");
+  LogMovieDuration(state, "before");
+  OSErr error = MFH_ReadMovieExtends(state);
+  if (error == 0) {
+    if (!state->hasMovieExtends && !MayFragmentWithoutExtends(state->majorBrand))
+      state->done = 1;  // not a fragmented file
+    else
+      error = MFH_ProcessFragments(state);
+  }
+  if (error) {
+    MFH_Log(state->log, 0, "------- MFH_Start returned err %ld", long(error));
+    return error;
+  }
+  if (state->done) LogMovieDuration(state, "after");
+  return 0;
+}
+
+OSErr MFH_Import(Handle movieResource, FourCC majorBrand, DataHandler dataHandler, Movie movie,
+                 int32_t inFlags, int32_t* outFlags, MFH_State** stateSlot,
+                 Boolean* closeDataHandler) {
+  // A state left by an earlier import of the instance gives way to this one.
+  MFH_Dispose(*stateSlot);
+  *stateSlot = nullptr;
+  *closeDataHandler = 1;
+  MFH_State* state = nullptr;
+  OSErr error = MFH_Create(&state);
+  if (error) return error;
+  state->movieResource = movieResource;
+  state->movieResourceSize = movieResource ? uint32_t(HostHandleLength(movieResource)) : 0;
+  state->majorBrand = majorBrand;
+  state->movie = movie;
+  state->trackCount = uint32_t(HostGetTrackCount(movie));
+  state->dataHandler = dataHandler;
+  state->canIdle = (inFlags & kMFH_CanIdle) != 0;
+  error = MFH_Start(state);
+  if (error == 0 && !state->done) {
+    *closeDataHandler = 0;
+    *stateSlot = state;
+    if (outFlags) *outFlags |= kMFH_WantsIdle;
+    state->movieResource = nullptr;
+    state->movieResourceSize = 0;
+    state->ownsDataHandler = 1;
+    return 0;
+  }
+  MFH_Dispose(state);
+  return error;
+}
+
 OSErr MFH_LoadState(MFH_State* state, int32_t* value) {
-  if (value) *value = (state && !state->done) ? kLoadStatePlaying : kLoadStateComplete;
+  if (value) *value = (state && !state->done) ? kLoadStatePlayable : kLoadStateComplete;
   return 0;
 }
 
 void MFH_Dispose(MFH_State* state) {
-  if (state) HostFreeBlock(reinterpret_cast<Ptr>(state));
+  if (!state) return;
+  if (state->ownsDataHandler && state->dataHandler) HostCloseComponent(state->dataHandler);
+  if (state->trackTable) HostFreeBlock(reinterpret_cast<Ptr>(state->trackTable));
+  HostLogClose(state->log);
+  HostFreeBlock(reinterpret_cast<Ptr>(state));
 }
 
 }  // namespace lv

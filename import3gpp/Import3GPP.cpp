@@ -1,5 +1,6 @@
 #include "import3gpp/Import3GPP.h"
 
+#include "fragments/FragmentDriver.h"
 #include "host/HostErrors.h"
 #include "host/HostResources.h"
 #include "import3gpp/Brands.h"
@@ -24,6 +25,8 @@ struct ImportRun {
   Handle dataRef;
   FourCC dataRefType;
   Movie movie;
+  int32_t inFlags;
+  int32_t* outFlags;
   UniqueComponent handler;
   UniqueHandle resource;
 };
@@ -75,6 +78,16 @@ OSErr RecordBrand(Movie movie, FourCC brand) {
   return HostSetMovieProperty(movie, "eat "_4cc, "brnd"_4cc, sizeof bytes, bytes);
 }
 
+// The movie fragments after the movie box. Their errors do not fail the import: the movie
+// holds what the fragments before the failure added. While the file is still arriving the
+// fragment state keeps the data handler for the idle calls.
+void ImportFragments(Eat3GPPInstance& instance, ImportRun& run) {
+  Boolean closeDataHandler = 1;
+  MFH_Import(run.resource.get(), instance.brand, run.handler.get(), run.movie, run.inFlags,
+             run.outFlags, &instance.fragmentState, &closeDataHandler);
+  if (!closeDataHandler) (void)run.handler.release();
+}
+
 OSErr ImportMovie(Eat3GPPInstance& instance, ImportRun& run) {
   int64_t position = 0;
   if (OSErr error = ScanTopLevelBoxes(&instance, run.handler.get(), &position)) return error;
@@ -86,22 +99,21 @@ OSErr ImportMovie(Eat3GPPInstance& instance, ImportRun& run) {
   if (OSErr error = AdjustImportedTracks(run.movie)) return error;
   if (OSErr error = TranslateOwnUserData(instance, run.movie)) return error;
   if (OSErr error = RecordBrand(run.movie, instance.brand)) return error;
-  // Call point of the fragment import (MFH_Import, not in the library yet): it reads the movie
-  // fragments with inFlags and outFlags, and may take run.handler over for the idle calls.
+  ImportFragments(instance, run);
   return 0;
 }
 
 }  // namespace
 
 ComponentResult Import3GPP(Eat3GPPInstance* instance, Handle dataRef, FourCC dataRefType,
-                           Movie movie, Track targetTrack, Track*, TimeValue, TimeValue*, int32_t,
-                           int32_t* outFlags) {
+                           Movie movie, Track targetTrack, Track*, TimeValue, TimeValue*,
+                           int32_t inFlags, int32_t* outFlags) {
   if (!instance || !dataRef || !movie || targetTrack) {
     SettleImportMessages(kParamErr);
     return kParamErr;
   }
   if (outFlags) *outFlags = 0;
-  ImportRun run{dataRef, dataRefType, movie, nullptr, nullptr};
+  ImportRun run{dataRef, dataRefType, movie, inFlags, outFlags, nullptr, nullptr};
   OSErr result = OpenDataHandler(run);
   if (result == 0) {
     HostClearImportMessages(nullptr);

@@ -9,6 +9,7 @@
 #include "host/HostErrors.h"
 #include "platform/PlatformOps.h"
 #include "platform/components/ComponentManager.h"
+#include "platform/data/SimulatedDownload.h"
 #include "platform/movie/Movie.h"
 #include "platform/notices/Notices.h"
 
@@ -22,6 +23,8 @@ constexpr int16_t kCanDoSelect = -3;
 constexpr int16_t kImportFromFileSelect = 2;
 constexpr int16_t kIdleSelect = 23;
 constexpr int16_t kValidateDataRefSelect = 24;
+constexpr int16_t kGetLoadStateSelect = 25;
+constexpr int32_t kGivesIdleTime = 0x10;
 constexpr int32_t kImportIncomplete = 0x20;
 constexpr int32_t kImportComplete = 0x40;
 
@@ -97,6 +100,93 @@ lv::Component ByContent(const std::string& path, lv::OSErr& error) {
   return found;
 }
 
+// The file's arrival as a data handler of the service's own sees it. Opened before the
+// importer's, it is never behind what the importer can read.
+class ArrivalWatch {
+ public:
+  explicit ArrivalWatch(const std::string& path) {
+    lv::FileSpec file{path.c_str()};
+    lv::Handle alias = nullptr;
+    if (HostMakeFileAlias(&file, &alias) != 0) return;
+    HostOpenDataHandler(alias, "alis"_4cc, nullptr, 0, nullptr, 1, &handler_);
+    HostReleaseHandle(alias);
+  }
+  ~ArrivalWatch() {
+    if (handler_) HostCloseComponent(handler_);
+  }
+  ArrivalWatch(const ArrivalWatch&) = delete;
+  ArrivalWatch& operator=(const ArrivalWatch&) = delete;
+
+  // Both sizes stay 0 for a file that cannot be opened.
+  void Measure(ImportProgress& progress) const {
+    if (!handler_ || HostDataGetFileSize64(handler_, &progress.fileBytes) != 0 ||
+        HostDataGetAvailableSize64(handler_, &progress.availableBytes) != 0)
+      progress.fileBytes = progress.availableBytes = 0;
+  }
+
+ private:
+  lv::DataHandler handler_ = nullptr;
+};
+
+// Tells the application how far the import has come, also from inside reads that wait for
+// data still arriving; does nothing when it did not ask.
+class ProgressReport {
+ public:
+  explicit ProgressReport(const ImportRequest& request) : tell_(request.progress) {
+    if (!tell_) return;
+    watch_.emplace(request.path);
+    previousObserver_ = SetDownloadWaitObserver([this] { Tell(loadState_, false); });
+  }
+  ~ProgressReport() {
+    if (tell_) SetDownloadWaitObserver(std::move(previousObserver_));
+  }
+  ProgressReport(const ProgressReport&) = delete;
+  ProgressReport& operator=(const ProgressReport&) = delete;
+
+  void Tell(int32_t loadState, bool complete) {
+    if (!tell_) return;
+    loadState_ = loadState;
+    ImportProgress progress;
+    watch_->Measure(progress);
+    progress.loadState = loadState;
+    progress.complete = complete;
+    tell_(progress);
+  }
+
+ private:
+  const std::function<void(const ImportProgress&)>& tell_;
+  std::optional<ArrivalWatch> watch_;
+  std::function<void()> previousObserver_;
+  int32_t loadState_ = 0;
+};
+
+// 0 from an importer that has no load state to tell.
+int32_t LoadState(Instance& importer) {
+  int32_t state = 0;
+  return importer.Call(kGetLoadStateSelect, &state) == 0 ? state : 0;
+}
+
+bool Pending(const ImportOutcome& outcome) {
+  return outcome.result == 0 && (outcome.resultFlags & kImportIncomplete);
+}
+
+void IdleUntilComplete(Instance& importer, int32_t inFlags, ImportOutcome& outcome,
+                       ProgressReport& report) {
+  if (outcome.result == 0) outcome.loadState = LoadState(importer);
+  report.Tell(outcome.loadState, !Pending(outcome));
+  while (Pending(outcome)) {
+    int32_t idleFlags = 0;
+    outcome.result = importer.Call(kIdleSelect, inFlags, &idleFlags);
+    ++outcome.idleCalls;
+    outcome.loadState = LoadState(importer);
+    if ((idleFlags & kImportComplete) || outcome.loadState >= kLoadStateComplete)
+      outcome.resultFlags &= ~kImportIncomplete;
+    report.Tell(outcome.loadState, !Pending(outcome));
+    if (Pending(outcome))
+      std::this_thread::sleep_for(std::chrono::duration<int, std::ratio<1, 60>>(1));
+  }
+}
+
 }  // namespace
 
 void MovieDeleter::operator()(lv::MovieRecord* movie) const {
@@ -131,6 +221,8 @@ lv::Component ChooseImporter(const std::string& path, std::optional<lv::FourCC> 
 ImportOutcome ImportFile(const ImportRequest& request) {
   ImportOutcome outcome;
   ClearNotices();
+  // Before the importer is chosen: validation reads the data too.
+  ProgressReport report(request);
   lv::OSErr chooseError = 0;
   outcome.component = ChooseImporter(request.path, request.importerSubtype, &chooseError);
   if (!outcome.component) {
@@ -146,16 +238,11 @@ ImportOutcome ImportFile(const ImportRequest& request) {
   }
   lv::FileSpec file{request.path.c_str()};
   lv::TimeValue added = 0;
+  int32_t inFlags = request.inFlags | (request.givesIdleTime ? kGivesIdleTime : 0);
   outcome.result =
       importer.Call(kImportFromFileSelect, &file, movie, request.targetTrack, &outcome.usedTrack,
-                    request.atTime, &added, request.inFlags, &outcome.resultFlags);
-  while (outcome.result == 0 && (outcome.resultFlags & kImportIncomplete)) {
-    int32_t idleFlags = 0;
-    outcome.result = importer.Call(kIdleSelect, int32_t(0), &idleFlags);
-    if (idleFlags & kImportComplete) outcome.resultFlags &= ~kImportIncomplete;
-    if (outcome.result == 0 && (outcome.resultFlags & kImportIncomplete))
-      std::this_thread::sleep_for(std::chrono::milliseconds(16));
-  }
+                    request.atTime, &added, inFlags, &outcome.resultFlags);
+  IdleUntilComplete(importer, inFlags, outcome, report);
   outcome.notices = TakeNotices();
   return outcome;
 }

@@ -2,6 +2,7 @@
 // drives idle calls while the importer has work pending, and collects the notices it posted.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,19 @@ struct MovieDeleter {
 };
 using MoviePtr = std::unique_ptr<lv::MovieRecord, MovieDeleter>;
 
+// How far an import has come: the file's data that have arrived (all of a local file at once)
+// and the importer's load state.
+struct ImportProgress {
+  int64_t availableBytes = 0;
+  int64_t fileBytes = 0;  // 0 when the file cannot be opened
+  int32_t loadState = 0;  // kLoadStatePlayable, kLoadStateComplete, or 0 before the importer says
+  bool complete = false;  // the importer has nothing pending
+};
+
+// The importer's load states (GetLoadState): what has arrived can be shown, or all of it.
+constexpr int32_t kLoadStatePlayable = 10000;
+constexpr int32_t kLoadStateComplete = 100000;
+
 struct ImportRequest {
   std::string path;
   std::optional<lv::FourCC> importerSubtype;  // else by extension, else by validation
@@ -25,11 +39,20 @@ struct ImportRequest {
   lv::TimeValue atTime = 0;
   int32_t inFlags = 0;
   lv::Track targetTrack = nullptr;
+  // Adds import flag 0x10: the import may return with data still to come and goes on in idle
+  // calls. Without it the importer waits for a file that is still arriving.
+  bool givesIdleTime = false;
+  // Told after the import call, after each idle call, and on each tick that a read of the
+  // import waits for data still arriving (from inside the import: it must neither call the
+  // importer nor throw). Nothing is opened to watch the file without it.
+  std::function<void(const ImportProgress&)> progress;
 };
 
 struct ImportOutcome {
   lv::ComponentResult result = 0;  // an error code, or a component result such as kBadSelector
   int32_t resultFlags = 0;
+  int32_t loadState = 0;              // the importer's last load state; 0 when it has none
+  int32_t idleCalls = 0;              // how many idle calls the import took
   lv::Component component = nullptr;  // the importer that ran, or null when none fitted
   MoviePtr movie;                     // the new movie (empty when imported into a given one)
   lv::Track usedTrack = nullptr;
@@ -41,8 +64,9 @@ struct ImportOutcome {
 LVP_API lv::Component ChooseImporter(const std::string& path, std::optional<lv::FourCC> subtype,
                                      lv::OSErr* error = nullptr);
 
-// Imports a file with ImportFromFile, then idles the importer while it reports work pending
-// (result flag 0x20), until an idle call reports the import complete (0x40) or fails.
+// Imports a file with ImportFromFile, then idles the importer, a tick apart, while it reports
+// work pending (result flag 0x20), until an idle call reports the import complete (0x40), its
+// load state says complete, or an idle call fails.
 LVP_API ImportOutcome ImportFile(const ImportRequest& request);
 
 }  // namespace lvp

@@ -18,6 +18,7 @@ lv::OSErr DataHandler::SetDataRef(lv::Handle dataRef) {
   if (!dataRef || !*dataRef) return lv::kParamErr;
   Close();
   open_ = false;
+  download_.reset();
   bound_ = false;
   if (lv::OSErr error = Bind(lv::ByteCursor(*dataRef, size_t(HandleSize(dataRef))))) return error;
   bound_ = true;
@@ -38,6 +39,12 @@ lv::OSErr DataHandler::Size(int64_t* size) {
   return CurrentSize(size);
 }
 
+lv::OSErr DataHandler::AvailableSize(int64_t* size) {
+  if (lv::OSErr error = Size(size)) return error;
+  if (download_) *size = download_->Arrived(*size);
+  return 0;
+}
+
 lv::OSErr DataHandler::Read(void* buffer, int64_t offset, int64_t size) {
   if (!open_) return lv::kCantOpenHandler;  // not open for reading
   if (!buffer || !ValidRange(offset, size)) return lv::kParamErr;
@@ -45,6 +52,7 @@ lv::OSErr DataHandler::Read(void* buffer, int64_t offset, int64_t size) {
   if (lv::OSErr error = CurrentSize(&total)) return error;
   if (offset > total || size > total - offset) return lv::kEofErr;
   if (size == 0) return 0;
+  if (download_) download_->WaitFor(offset + size);
   return ReadRange(buffer, offset, size_t(size));
 }
 

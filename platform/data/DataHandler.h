@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "base/ByteCursor.h"
 #include "host/HostTypes.h"
 #include "platform/components/ComponentManager.h"
+#include "platform/data/SimulatedDownload.h"
 
 namespace lvp {
 
@@ -31,10 +33,16 @@ class DataHandler : public InternalComponent {
   const TimeHints& Hints() const { return hints_; }
 
   // The number of bytes there are now; data that is still being written grows between calls.
+  // A download counts whole from its start.
   lv::OSErr Size(int64_t* size);
-  // Reads exactly `size` bytes at `offset`, or nothing.
+  // The number of leading bytes that can be read without waiting: all of local data; of a
+  // download, those that have arrived.
+  lv::OSErr AvailableSize(int64_t* size);
+  // Reads exactly `size` bytes at `offset`, or nothing. A range of a download that has not all
+  // arrived is waited for, as a network file's reader waits.
   lv::OSErr Read(void* buffer, int64_t offset, int64_t size);
-  // With a buffer the range is read now; without one it is a hint, and local data needs none.
+  // With a buffer the range is read now; without one it is a hint: local data need none, and a
+  // download fetches the whole file anyway.
   lv::OSErr Schedule(void* buffer, int64_t offset, int64_t size);
   // The name of the file, empty for data without one.
   lv::OSErr FileName(std::string* name) const;
@@ -48,10 +56,14 @@ class DataHandler : public InternalComponent {
   virtual lv::OSErr ReadRange(void* buffer, int64_t offset, size_t size) = 0;
   virtual std::string Name() const = 0;
 
+  // The data opened now arrive at the process's simulated download rate, when there is one.
+  void BeginDownload() { download_ = SimulatedDownload::Begin(); }
+
  private:
   bool bound_ = false;
   bool open_ = false;
   TimeHints hints_;
+  std::optional<SimulatedDownload> download_;
 };
 
 }  // namespace lvp

@@ -24,13 +24,15 @@ lv::OSErr WithHandler(lv::DataHandler dh, Op op) {
   return handler ? op(*handler) : lv::kBadComponentInstance;  // not a data handler
 }
 
+using SizeQuery = lv::OSErr (DataHandler::*)(int64_t*);
+
 template <class T>
-lv::OSErr SizeAs(lv::DataHandler dh, T* size) {
+lv::OSErr SizeAs(lv::DataHandler dh, SizeQuery query, T* size) {
   if (!size) return lv::kParamErr;
   *size = 0;
   return WithHandler(dh, [&](DataHandler& h) -> lv::OSErr {
     int64_t now = 0;
-    if (lv::OSErr error = h.Size(&now)) return error;
+    if (lv::OSErr error = (h.*query)(&now)) return error;
     if (now > std::numeric_limits<T>::max()) return lv::kOffsetTooLargeErr;  // needs 64 bits
     *size = T(now);
     return 0;
@@ -69,20 +71,19 @@ lv::ComponentResult lvp::HostDataRead64(lv::DataHandler dh, void* buffer, const 
 }
 
 lv::ComponentResult lvp::HostDataGetFileSize(lv::DataHandler dh, int32_t* size) {
-  return SizeAs(dh, size);
+  return SizeAs(dh, &DataHandler::Size, size);
 }
 
 lv::ComponentResult lvp::HostDataGetFileSize64(lv::DataHandler dh, int64_t* size) {
-  return SizeAs(dh, size);
+  return SizeAs(dh, &DataHandler::Size, size);
 }
 
-// Local data is all there: what is available is what the data holds now.
 lv::ComponentResult lvp::HostDataGetAvailableSize(lv::DataHandler dh, int32_t* size) {
-  return SizeAs(dh, size);
+  return SizeAs(dh, &DataHandler::AvailableSize, size);
 }
 
 lv::ComponentResult lvp::HostDataGetAvailableSize64(lv::DataHandler dh, int64_t* size) {
-  return SizeAs(dh, size);
+  return SizeAs(dh, &DataHandler::AvailableSize, size);
 }
 
 // The name is written zero-terminated; one that does not fit leaves an empty name and fails.
@@ -118,7 +119,8 @@ lv::ComponentResult lvp::HostDataScheduleRange64(lv::DataHandler dh, char* buffe
   return WithHandler(dh, [&](DataHandler& h) { return h.Schedule(buffer, *offset, size); });
 }
 
-// Scheduled reads of local data complete when they are scheduled: there is no work left.
+// Scheduled reads complete when they are scheduled, and a download moves on by itself: there is
+// no work left.
 lv::ComponentResult lvp::HostDataTask(lv::DataHandler dh) {
   return WithHandler(dh, [](DataHandler&) -> lv::OSErr { return 0; });
 }

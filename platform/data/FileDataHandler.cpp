@@ -26,6 +26,7 @@ lv::OSErr FileDataHandler::Open() {
   if (::fstat(fd.Get(), &st) != 0) return OSErrFromErrno(errno);
   if (!S_ISREG(st.st_mode)) return lv::kNotAFileErr;
   fd_ = std::move(fd);
+  BeginDownload();
   return 0;
 }
 

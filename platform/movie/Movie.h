@@ -85,6 +85,10 @@ struct LVP_API lv::MovieRecord {
   const std::map<PropertyKey, std::vector<uint8_t>>& Properties() const { return properties_; }
   void SetProperty(lv::FourCC propertyClass, lv::FourCC id, std::span<const uint8_t> value);
 
+  // Movie actions sent to the movie, counted by action code (1037: the movie has changed).
+  const std::map<int32_t, uint32_t>& Actions() const { return actions_; }
+  void RecordAction(int32_t code) { ++actions_[code]; }
+
  private:
   lv::TimeScale scale_ = lvp::kDefaultMovieTimeScale;
   lv::MatrixRecord matrix_;
@@ -98,6 +102,7 @@ struct LVP_API lv::MovieRecord {
   std::map<PropertyKey, std::vector<uint8_t>> properties_;
   std::optional<lvp::DataReference> defaultData_;
   std::map<lv::FourCC, bool> switches_;
+  std::map<int32_t, uint32_t> actions_;
 };
 
 namespace lvp {

@@ -1,7 +1,8 @@
 #include "platform/prefs/PreferencesFile.h"
 
-#include <cstdlib>
 #include <fstream>
+
+#include "platform/base/UserFolders.h"
 
 namespace lvp {
 namespace {
@@ -16,20 +17,10 @@ std::string_view Trim(std::string_view s) {
   return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
 }
 
-const char* NonEmptyEnv(const char* name) {
-  const char* value = std::getenv(name);
-  return value && *value ? value : nullptr;
-}
-
 }  // namespace
 
 std::string PreferencesFilePath() {
-  if (const char* file = NonEmptyEnv("LV_PREFERENCES")) return file;
-  if (const char* config = NonEmptyEnv("XDG_CONFIG_HOME"); config && *config == '/')
-    return std::string(config) + "/lumivista/preferences";
-  if (const char* home = NonEmptyEnv("HOME"))
-    return std::string(home) + "/.config/lumivista/preferences";
-  return {};
+  return UserPath({"LV_PREFERENCES", "XDG_CONFIG_HOME", ".config", "lumivista/preferences"});
 }
 
 std::map<std::string, std::string> ParsePreferences(std::string_view text) {

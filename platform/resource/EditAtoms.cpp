@@ -1,5 +1,6 @@
 #include "platform/resource/EditAtoms.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "host/HostErrors.h"
@@ -61,7 +62,10 @@ lv::OSErr AppendEdits(const std::optional<EntryTable>& edits, lv::TimeScale reso
                       lv::TrackRecord& track) {
   lv::MediaRecord* media = track.Media();
   if (!edits) {
-    int64_t whole = media ? media->DecodeDuration() : 0;
+    // Media time is presentation time: the whole media plays up to the end of the last sample
+    // shown, which composition offsets may put after the end of the decode times. Samples of
+    // movie fragments that follow then continue this edit.
+    int64_t whole = media ? std::max(media->DecodeDuration(), media->DisplayEnd()) : 0;
     return track.InsertMediaSegment(0, 0, whole, lvp::kNormalRate);
   }
   lv::TimeScale movieScale = track.Movie().Scale();

@@ -1,7 +1,11 @@
 // lvimport [options] [FILE...]: registers the plug-in components, imports each file into a new
 // movie through the host's import service and prints the movie, as a tree or as JSON lines.
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <new>
 #include <optional>
 #include <string>
@@ -9,12 +13,14 @@
 
 #include "platform/components/ComponentManager.h"
 #include "platform/components/ImportService.h"
+#include "platform/data/SimulatedDownload.h"
 #include "platform/prefs/Preferences.h"
 #include "tools/lvimport/BundledSamples.h"
 #include "tools/lvimport/ComponentList.h"
 #include "tools/lvimport/ErrorNames.h"
 #include "tools/lvimport/FourCCText.h"
 #include "tools/lvimport/Printer.h"
+#include "tools/lvimport/ProgressBar.h"
 
 namespace {
 
@@ -30,6 +36,16 @@ struct Options {
   bool json = false;
   bool samples = false;
   bool components = false;
+  std::string downloadRate;
+  bool downloadRateGiven = false;
+  bool noIdle = false;
+};
+
+// How the files are imported: by which importer, with idle time or not, with a progress bar.
+struct ImportSettings {
+  std::optional<lv::FourCC> importer;
+  bool givesIdleTime = true;
+  bool showProgress = false;
 };
 
 struct Preference {
@@ -53,18 +69,36 @@ std::optional<Preference> ParsePreference(const std::string& text) {
   return Preference{text.substr(0, equals), text.substr(equals + 1)};
 }
 
+// A whole number of bytes per second, 1 or more, and nothing after it.
+std::optional<int64_t> ParseDownloadRate(const std::string& text) {
+  int64_t rate = 0;
+  const char* end = text.data() + text.size();
+  auto [stop, error] = std::from_chars(text.data(), end, rate);
+  if (error != std::errc() || stop != end || rate < 1) return std::nullopt;
+  return rate;
+}
+
 void ListComponents(lvimport::Printer& printer) {
   for (const lvimport::ComponentFacts& c : lvimport::ListComponents()) printer.Component(c);
 }
 
-int ImportFiles(const std::vector<std::string>& files, std::optional<lv::FourCC> importer,
+lvp::ImportOutcome ImportOne(const std::string& file, const ImportSettings& settings) {
+  lvp::ImportRequest request;
+  request.path = file;
+  request.importerSubtype = settings.importer;
+  request.givesIdleTime = settings.givesIdleTime;
+  if (!settings.showProgress) return lvp::ImportFile(request);
+  // Gone before the movie or a failure is printed.
+  lvimport::ProgressBar bar(stderr, std::filesystem::path(file).filename().string());
+  request.progress = [&bar](const lvp::ImportProgress& progress) { bar.Show(progress); };
+  return lvp::ImportFile(request);
+}
+
+int ImportFiles(const std::vector<std::string>& files, const ImportSettings& settings,
                 const lvimport::WalkOptions& walk, lvimport::Printer& printer) {
   int status = kAllImported;
   for (const std::string& file : files) {
-    lvp::ImportRequest request;
-    request.path = file;
-    request.importerSubtype = importer;
-    lvp::ImportOutcome outcome = lvp::ImportFile(request);
+    lvp::ImportOutcome outcome = ImportOne(file, settings);
     lvimport::WalkImport(file, outcome, walk, printer);
     if (outcome.result != 0) {
       ReportFailure(file, outcome.result);
@@ -75,13 +109,23 @@ int ImportFiles(const std::vector<std::string>& files, std::optional<lv::FourCC>
 }
 
 int Run(const Options& options) {
-  std::optional<lv::FourCC> importer;
+  ImportSettings settings;
+  std::optional<lv::FourCC>& importer = settings.importer;
   if (options.importerGiven) {
     importer = lvimport::TextToFourCC(options.importer);
     if (!importer)
       return UsageError("--importer: \"" + options.importer +
                         "\" is not a subtype of one to four characters");
   }
+  std::optional<int64_t> downloadRate;
+  if (options.downloadRateGiven) {
+    downloadRate = ParseDownloadRate(options.downloadRate);
+    if (!downloadRate)
+      return UsageError("--download-rate: \"" + options.downloadRate +
+                        "\" is not a whole number of bytes per second from 1 up");
+  }
+  settings.givesIdleTime = !options.noIdle;
+  settings.showProgress = downloadRate && isatty(STDERR_FILENO);
   std::vector<Preference> preferences;
   for (const std::string& text : options.preferences) {
     std::optional<Preference> preference = ParsePreference(text);
@@ -90,6 +134,7 @@ int Run(const Options& options) {
   }
   // Preferences come first: the components may read them as soon as they are registered.
   for (const Preference& p : preferences) lvp::SetPreference(p.name, p.value);
+  if (downloadRate) lvp::SetSimulatedDownloadRate(*downloadRate);
 
   std::string message;
   if (lv::OSErr error = lvp::RegisterManifest(lvp::DefaultManifestPath(), &message)) {
@@ -119,7 +164,7 @@ int Run(const Options& options) {
     }
     files = bundled.files;
   }
-  return ImportFiles(files, importer, {options.samples}, *printer);
+  return ImportFiles(files, settings, {options.samples}, *printer);
 }
 
 }  // namespace
@@ -144,6 +189,16 @@ int main(int argc, char** argv) {
   app.add_option("--pref", options.preferences, "Set a user preference for this run (repeatable)")
       ->type_name("NAME=VALUE")
       ->allow_extra_args(false);
+  CLI::Option* downloadRate =
+      app.add_option("--download-rate", options.downloadRate,
+                     "Let each file's data arrive at this many bytes a second, as from a network, "
+                     "and import the file as it arrives, with idle calls until it is complete (a "
+                     "progress bar on standard error when that is a terminal)")
+          ->type_name("BYTES_PER_SECOND");
+  app.add_flag("--no-idle", options.noIdle,
+               "With --download-rate: give the importer no idle time, so that it waits for the "
+               "data itself")
+      ->needs(downloadRate);
   components->excludes("FILE")->excludes("--importer")->excludes("--samples");
   app.footer(
       "Exit status: 0 when every file imported, 1 when one failed (its code, name and a "
@@ -154,6 +209,7 @@ int main(int argc, char** argv) {
     return app.exit(e) == 0 ? kAllImported : kUsageError;
   }
   options.importerGiven = importer->count() > 0;
+  options.downloadRateGiven = downloadRate->count() > 0;
   try {
     return Run(options);
   } catch (const std::bad_alloc&) {

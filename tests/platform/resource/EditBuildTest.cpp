@@ -1,4 +1,5 @@
-// A track's edits as the resource lists them, or the whole media without a list.
+// A track's edits as the resource lists them, or the whole media without a list, up to the end
+// of its last displayed sample.
 #include <gtest/gtest.h>
 
 #include "platform/movie/Movie.h"
@@ -52,6 +53,15 @@ TEST_F(Edits, WithoutAListTheWholeMediaPlaysFromTheStart) {
   Bytes resource = Moov(Mvhd(600), {Trak(Tkhd(1), SoundMedia(), {Box("edts")})});
   ASSERT_EQ(BuildInto(movie.get(), resource).error, 0);
   EXPECT_EQ(Segments(*movie->IndexedTrack(1)), (std::vector<Seg>{{115, 0, 0x10000}}));
+}
+
+TEST_F(Edits, WithoutAListTheMediaPlaysUpToItsLastDisplayedSample) {
+  // Decode times end at 1536; the third sample, decoded at 1024, is shown from 1536 to 2048.
+  Tables tables = SmallTables();
+  tables.ctts = {{{2, 0}, {1, 512}}};
+  Bytes resource = Moov(Mvhd(8000), {Trak(Tkhd(1), SoundMedia(tables))});
+  ASSERT_EQ(BuildInto(movie.get(), resource).error, 0);
+  EXPECT_EQ(Segments(*movie->IndexedTrack(1)), (std::vector<Seg>{{2048, 0, 0x10000}}));
 }
 
 TEST_F(Edits, AnEmptyListCountsAsNone) {

@@ -1,4 +1,4 @@
-// Time records rescaled: rounded to the nearest unit, halves away from zero.
+// Time records rescaled and scaled: rounded to the nearest unit, halves away from zero.
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -33,6 +33,25 @@ TEST(TimeRecords, RescaleRoundsToTheNearestUnit) {
     EXPECT_EQ(time.scale, c.expectedScale);
   }
   lvp::HostRescaleTimeRecord(nullptr, 600);  // accepted
+}
+
+TEST(TimeRecords, ScaleMultipliesByASixteenSixteenRatio) {
+  constexpr auto kMax = std::numeric_limits<lv::TimeValue64>::max();
+  const struct {
+    lv::TimeValue64 value;
+    lv::Fixed ratio;
+    lv::TimeValue64 expected;
+  } cases[] = {
+      {1000, 0x10000, 1000}, {1000, 0x20000, 2000},   {1000, 0x8000, 500}, {3, 0x8000, 2},
+      {-3, 0x8000, -2},      {1000, -0x10000, -1000}, {1000, 0, 0},        {kMax, 0x20000, kMax},
+  };
+  for (const auto& c : cases) {
+    lv::TimeRecord time{c.value, 600};
+    lvp::HostScaleTime(&time, c.ratio);
+    EXPECT_EQ(time.value, c.expected) << c.value << " x " << std::hex << c.ratio;
+    EXPECT_EQ(time.scale, 600);
+  }
+  lvp::HostScaleTime(nullptr, 0x10000);  // accepted
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "tests/tools/lvimport/ProgramRun.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "tests/support/TempDir.h"
@@ -25,18 +28,65 @@ std::string ReadAll(const std::filesystem::path& path) {
   return text.str();
 }
 
+// A pseudo-terminal: the child writes to its far end, the test reads the near one.
+class Terminal {
+ public:
+  Terminal() {
+    near_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (near_ < 0 || grantpt(near_) != 0 || unlockpt(near_) != 0) return;
+    if (const char* name = ptsname(near_)) farName_ = name;
+    // Held open here too, so that the near end does not read as closed before the child has
+    // opened the far one, nor after it has gone.
+    far_ = open(farName_.c_str(), O_RDWR | O_NOCTTY);
+  }
+  ~Terminal() {
+    if (far_ >= 0) close(far_);
+    if (near_ >= 0) close(near_);
+  }
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  bool Ready() const { return far_ >= 0; }
+  const std::string& FarName() const { return farName_; }
+
+  // Takes what has been written so far, waiting up to `timeoutMs` for the first of it.
+  void Drain(std::string& into, int timeoutMs) {
+    pollfd ready{near_, POLLIN, 0};
+    char buffer[4096];
+    while (poll(&ready, 1, timeoutMs) > 0 && (ready.revents & POLLIN)) {
+      ssize_t n = read(near_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      into.append(buffer, size_t(n));
+      timeoutMs = 0;
+    }
+  }
+
+ private:
+  int near_ = -1;
+  int far_ = -1;
+  std::string farName_;
+};
+
 }  // namespace
 
-// Standard output and error go to files, so that neither pipe can fill up and stall the child.
-ProgramResult RunLvimport(const std::vector<std::string>& arguments) {
+// Standard output and error go to files, so that neither pipe can fill up and stall the child;
+// a terminal is read while the child runs, for the same reason.
+ProgramResult RunLvimport(const std::vector<std::string>& arguments, ErrorOutput errorOutput) {
   TempDir folder;
   std::string outPath = folder.File("out");
   std::string errPath = folder.File("err");
+  std::optional<Terminal> terminal;
+  if (errorOutput == ErrorOutput::kTerminal) {
+    terminal.emplace();
+    if (!terminal->Ready()) return {-1, "", "no pseudo-terminal"};
+    errPath = terminal->FarName();
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0600);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(),
+                                   terminal ? O_RDWR | O_NOCTTY : O_WRONLY | O_CREAT | O_TRUNC,
                                    0600);
   std::vector<std::string> words = {LVIMPORT_PROGRAM};
   words.insert(words.end(), arguments.begin(), arguments.end());
@@ -52,11 +102,14 @@ ProgramResult RunLvimport(const std::vector<std::string>& arguments) {
     return result;
   }
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  for (pid_t done = 0; done != pid;) {
+    done = waitpid(pid, &status, terminal ? WNOHANG : 0);
+    if (done < 0 && errno != EINTR) break;
+    if (terminal) terminal->Drain(result.err, done == pid ? 0 : 20);
   }
   if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
   result.out = ReadAll(outPath);
-  result.err = ReadAll(errPath);
+  if (!terminal) result.err = ReadAll(errPath);
   return result;
 }
 

@@ -12,6 +12,11 @@ struct ProgramResult {
   std::string err;
 };
 
-ProgramResult RunLvimport(const std::vector<std::string>& arguments);
+// Where the program's standard error goes: a file, or a terminal (a pseudo-terminal whose
+// output is kept), for what the program shows only to people.
+enum class ErrorOutput { kFile, kTerminal };
+
+ProgramResult RunLvimport(const std::vector<std::string>& arguments,
+                          ErrorOutput errorOutput = ErrorOutput::kFile);
 
 }  // namespace lvtest

@@ -1,0 +1,72 @@
+// Reads through the data handler of a fragmented file. Handlers that lack the 64-bit requests
+// are served with the 32-bit ones while the offsets and sizes fit.
+#include <algorithm>
+#include <limits>
+
+#include "base/ByteCursor.h"
+#include "fragments/FragmentState.h"
+#include "host/HostErrors.h"
+#include "host/HostOperations.h"
+#include "import3gpp/DataReads.h"
+
+namespace lv {
+
+namespace {
+
+constexpr int32_t kScheduleWholeFile = 0xa000;
+
+}  // namespace
+
+// The reads of the 3GPP import flow serve the fragments as well.
+OSErr MFH_ReadData(DataHandler dataHandler, void* buffer, int64_t offset, uint32_t size) {
+  return ReadDataAt(dataHandler, buffer, offset, size);
+}
+
+OSErr MFH_GetFileSize(DataHandler dataHandler, int64_t* size) {
+  return DataSize(dataHandler, size);
+}
+
+// The available size is asked as the file size is, with the 32-bit request as the fallback.
+OSErr MFH_GetAvailableSize(DataHandler dataHandler, int64_t* size) {
+  static constexpr DataHandlerReads kAvailableReads = {
+      &HostDataRead64, &HostDataRead, &HostDataGetAvailableSize64, &HostDataGetAvailableSize};
+  OSErr error = DataSize(dataHandler, size, kAvailableReads);
+  if (error) *size = 0;
+  return error;
+}
+
+// A request names at most 2^31 - 1 bytes; the rest of a larger file is fetched as it is read.
+OSErr MFH_ScheduleFile(DataHandler dataHandler, int64_t fileSize) {
+  int32_t size = int32_t(std::clamp<int64_t>(fileSize, 0, std::numeric_limits<int32_t>::max()));
+  const int64_t start = 0;
+  ComponentResult result =
+      HostDataScheduleRange64(dataHandler, nullptr, &start, size, kScheduleWholeFile);
+  if (result != 0)
+    result = HostDataScheduleRange(dataHandler, nullptr, 0, size, kScheduleWholeFile);
+  return OSErr(result);
+}
+
+OSErr MFH_ReadBoxHeader(DataHandler dataHandler, int64_t offset, FourCC* type, int64_t* payloadSize,
+                        int64_t* payloadOffset) {
+  uint8_t bytes[16] = {};
+  size_t length = 8;
+  if (OSErr error = MFH_ReadData(dataHandler, bytes, offset, 8)) return error;
+  ByteCursor cursor(bytes, length);
+  uint32_t size32 = 0;
+  if (cursor.Read32(size32) && size32 == kMFH_LargeSizeFollows) {
+    if (OSErr error = MFH_ReadData(dataHandler, bytes + 8, offset + 8, 8)) return error;
+    length = 16;
+  }
+  MFH_BoxHeader header{};
+  if (!MFH_ParseBoxHeader({bytes, length}, &header)) return kInvalidMovieResource;
+  // The box must end at an offset that a signed 64-bit value can hold.
+  uint64_t room = offset < 0 ? 0 : uint64_t(std::numeric_limits<int64_t>::max() - offset);
+  if (room < header.headerSize || header.payloadSize > room - header.headerSize)
+    return kInvalidMovieResource;
+  *type = header.type;
+  *payloadOffset = offset + header.headerSize;
+  *payloadSize = int64_t(header.payloadSize);
+  return 0;
+}
+
+}  // namespace lv

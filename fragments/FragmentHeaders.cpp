@@ -1,0 +1,204 @@
+// The frame of a movie fragment: the 'moof' box read whole, its sequence number ('mfhd') and
+// its track fragments ('traf') with their headers ('tfhd') and defaults (ISO/IEC 14496-12,
+// 8.8.4 to 8.8.7).
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <limits>
+
+#include "base/ByteCursor.h"
+#include "fragments/FragmentState.h"
+#include "host/HostErrors.h"
+#include "host/HostOperations.h"
+#include "host/HostResources.h"
+
+namespace lv {
+namespace {
+
+using namespace fourcc_literals;
+
+constexpr int64_t kCompactHeaderSize = 8;
+constexpr int64_t kLargeHeaderSize = 16;
+constexpr int64_t kLargestPayload = int64_t(std::numeric_limits<uint32_t>::max());
+
+// A trace line made of pieces, cut where the log would cut it.
+class TraceLine {
+ public:
+  [[gnu::format(printf, 2, 3)]] void Add(const char* format, ...) {
+    if (used_ >= sizeof text_ - 1) return;
+    va_list arguments;
+    va_start(arguments, format);
+    int written = std::vsnprintf(text_ + used_, sizeof text_ - used_, format, arguments);
+    va_end(arguments);
+    if (written > 0) used_ = std::min(sizeof text_ - 1, used_ + size_t(written));
+  }
+  const char* Text() const { return text_; }
+
+ private:
+  char text_[512] = {};
+  size_t used_ = 0;
+};
+
+void LogTrackFragmentHeader(const MFH_State* state, const MFH_TrackFragment& fragment) {
+  if (!state->log) return;
+  MFH_Log(state->log, 0, "\t\t'tfhd' trackID %ld, flags %.8x", MFH_Low32(fragment.trackID),
+          fragment.tfhdFlags);
+  uint32_t flags = fragment.tfhdFlags;
+  TraceLine line;
+  if (flags & kMFH_TfhdBaseDataOffset)
+    line.Add(" baseDataOffset=%ld", MFH_Low32(fragment.baseDataOffset));
+  else
+    line.Add(" baseDataOffset(using default)=%ld", MFH_Low32(fragment.baseDataOffset));
+  if (flags & kMFH_TfhdSampleDescriptionIndex)
+    line.Add(" sampleDescIndex=%ld", MFH_Low32(fragment.sampleDescriptionIndex));
+  if (flags & kMFH_TfhdDefaultDuration)
+    line.Add(" defaultSampleDuration=%ld", MFH_Low32(fragment.defaultSampleDuration));
+  if (flags & kMFH_TfhdDefaultSize)
+    line.Add(" defaultSampleSize=%ld", MFH_Low32(fragment.defaultSampleSize));
+  if (flags & kMFH_TfhdDefaultFlags)
+    line.Add(" defaultSampleFlags=%.4x, degPriority %ld",
+             unsigned(int16_t(fragment.defaultSampleFlags)),
+             long(int16_t(fragment.defaultDegradationPriority)));
+  if (flags & kMFH_TfhdDurationIsEmpty) line.Add(" durationIsEmpty=1");
+  MFH_Log(state->log, 0, "\t\t\t%s", line.Text());
+}
+
+// The optional fields in the order of the box, each read only when its flag is set.
+bool ReadOptionalFields(ByteCursor& cursor, MFH_TrackFragment& fragment, uint64_t& base) {
+  uint32_t flags = fragment.tfhdFlags;
+  return (!(flags & kMFH_TfhdBaseDataOffset) || cursor.Read64(base)) &&
+         (!(flags & kMFH_TfhdSampleDescriptionIndex) ||
+          cursor.Read32(fragment.sampleDescriptionIndex)) &&
+         (!(flags & kMFH_TfhdDefaultDuration) || cursor.Read32(fragment.defaultSampleDuration)) &&
+         (!(flags & kMFH_TfhdDefaultSize) || cursor.Read32(fragment.defaultSampleSize)) &&
+         (!(flags & kMFH_TfhdDefaultFlags) || (cursor.Read16(fragment.defaultSampleFlags) &&
+                                               cursor.Read16(fragment.defaultDegradationPriority)));
+}
+
+// The runs and the last 'edts' of a track fragment; the edit list is set after all its runs
+// were placed.
+OSErr ImportTrackFragmentChildren(MFH_State* state, MFH_TrackFragment& fragment,
+                                  MFH_Bytes trafPayload, uint64_t* baseOffset) {
+  MFH_BoxIterator children(trafPayload);
+  FourCC type = 0;
+  MFH_Bytes payload;
+  MFH_Bytes edits;
+  bool hasEdits = false;
+  OSErr error = 0;
+  while (MFH_NextBox(&children, &type, &payload, &error)) {
+    if (type == "tfhd"_4cc) continue;
+    if (type == "trun"_4cc) {
+      if (OSErr runError = MFH_HandleTrun(state, &fragment, payload, baseOffset)) return runError;
+    } else if (type == "edts"_4cc) {
+      edits = payload;
+      hasEdits = true;
+    } else {
+      MFH_LogUnhandled(state, type);
+    }
+  }
+  if (error) return error;
+  return hasEdits ? MFH_HandleEdts(state, &fragment, edits) : 0;
+}
+
+OSErr ImportFragmentChildren(MFH_State* state, MFH_Bytes moofPayload) {
+  // Without base_data_offset the first track fragment's data is placed from the first byte of
+  // the 'moof' box, which the walk keeps in currentOffset while the box is read.
+  uint64_t baseOffset = uint64_t(state->currentOffset);
+  MFH_BoxIterator children(moofPayload);
+  FourCC type = 0;
+  MFH_Bytes payload;
+  OSErr error = 0;
+  while (MFH_NextBox(&children, &type, &payload, &error)) {
+    if (type == "mfhd"_4cc) continue;
+    if (type == "traf"_4cc) {
+      if (OSErr trafError = MFH_HandleTraf(state, payload, &baseOffset)) return trafError;
+    } else {
+      MFH_LogUnhandled(state, type);
+    }
+  }
+  return error;
+}
+
+}  // namespace
+
+// Runs while the walk's currentOffset is the first byte of this 'moof' box: its payload
+// follows an 8- or 16-byte header there.
+OSErr MFH_HandleMoof(MFH_State* state, int64_t payloadOffset, int64_t payloadSize) {
+  MFH_Log(state->log, 0, "-----");
+  MFH_Log(state->log, 0, "'moof' offset %x $%.8x, length %x $%.8x",
+          unsigned(uint64_t(payloadOffset) >> 32), unsigned(payloadOffset),
+          unsigned(uint64_t(payloadSize) >> 32), unsigned(payloadSize));
+  if (payloadSize < 0 || payloadSize > kLargestPayload) return kParamErr;
+  int64_t headerSize = payloadOffset - state->currentOffset;
+  if (headerSize != kCompactHeaderSize && headerSize != kLargeHeaderSize) return kParamErr;
+  if (payloadSize > std::numeric_limits<int32_t>::max()) return kMemFullErr;
+  UniqueBlock block;
+  if (payloadSize > 0) {
+    block.reset(HostNewBlock(int32_t(payloadSize)));
+    if (!block) {
+      OSErr error = HostLastAllocError();
+      return error ? error : kMemFullErr;
+    }
+    if (OSErr error =
+            MFH_ReadData(state->dataHandler, block.get(), payloadOffset, uint32_t(payloadSize)))
+      return error;
+  }
+  MFH_Bytes payload(reinterpret_cast<const uint8_t*>(block.get()), size_t(payloadSize));
+  if (OSErr error = MFH_CheckSequence(state, payload)) return error;
+  return ImportFragmentChildren(state, payload);
+}
+
+// The first fragment may carry any number; a repeated or skipped one ends the import of
+// fragments, so that a 'moof' met again after a failure adds no sample twice.
+OSErr MFH_CheckSequence(MFH_State* state, MFH_Bytes moofPayload) {
+  MFH_Bytes header;
+  if (!MFH_FindBox(moofPayload, "mfhd"_4cc, &header)) return kParamErr;
+  ByteCursor cursor(header);
+  uint32_t versionAndFlags = 0;
+  uint32_t sequence = 0;
+  if (!cursor.Read32(versionAndFlags) || !cursor.Read32(sequence)) return kInvalidMovieResource;
+  MFH_Log(state->log, 0, "\t'mfhd' seqNum %ld (last=%ld)", MFH_Low32(sequence),
+          MFH_Low32(state->lastSequenceNumber));
+  if (state->fragmentCount != 0 && sequence != state->lastSequenceNumber + 1) {
+    state->done = 1;
+    return kFragmentSequenceErr;
+  }
+  state->lastSequenceNumber = sequence;
+  state->fragmentCount += 1;
+  return 0;
+}
+
+OSErr MFH_HandleTraf(MFH_State* state, MFH_Bytes trafPayload, uint64_t* baseOffset) {
+  MFH_Log(state->log, 0, "\t----");
+  MFH_Log(state->log, 0, "\t'traf' length %ld", MFH_Low32(trafPayload.size()));
+  MFH_TrackFragment fragment{};
+  if (OSErr error = MFH_ParseTfhd(state, &fragment, trafPayload, *baseOffset)) return error;
+  MFH_TrackEntry* entry = MFH_FindTrackEntry(state, fragment.trackID);
+  if (entry && entry->hasDefaults) fragment.extendsDefaults = &entry->defaults;
+  // A run without data_offset continues where the one before it ended, the first one at this
+  // fragment's base; the next track fragment goes on after this one's data.
+  *baseOffset = fragment.baseDataOffset;
+  if (fragment.tfhdFlags & kMFH_TfhdDurationIsEmpty) return MFH_RecordEmptyEdit(state, &fragment);
+  return ImportTrackFragmentChildren(state, fragment, trafPayload, baseOffset);
+}
+
+OSErr MFH_ParseTfhd(MFH_State* state, MFH_TrackFragment* fragment, MFH_Bytes trafPayload,
+                    uint64_t baseOffset) {
+  MFH_Bytes header;
+  if (!MFH_FindBox(trafPayload, "tfhd"_4cc, &header)) return kParamErr;
+  ByteCursor cursor(header);
+  if (!cursor.Read32(fragment->tfhdFlags) || !cursor.Read32(fragment->trackID))
+    return kInvalidMovieResource;
+  uint64_t base = 0;
+  if (!ReadOptionalFields(cursor, *fragment, base)) return kInvalidMovieResource;
+  if (fragment->tfhdFlags & kMFH_TfhdBaseDataOffset)
+    fragment->baseDataOffset = base;
+  else if (fragment->tfhdFlags & kMFH_TfhdDefaultBaseIsMoof)
+    fragment->baseDataOffset = uint64_t(state->currentOffset);
+  else
+    fragment->baseDataOffset = baseOffset;
+  LogTrackFragmentHeader(state, *fragment);
+  return 0;
+}
+
+}  // namespace lv

@@ -1,0 +1,37 @@
+// Idle calls while a fragmented file is still arriving: at most one walk every 15 ticks, and a
+// movie-changed notification at most every 120 ticks while fragments keep coming.
+#include "fragments/FragmentState.h"
+#include "host/HostOperations.h"
+
+namespace lv {
+
+namespace {
+
+constexpr int32_t kIdleIntervalTicks = 15;
+constexpr int32_t kRefreshIntervalTicks = 120;
+
+OSErr IdleStep(MFH_State* state) {
+  if (state->done) return 0;
+  int32_t now = int32_t(HostTickCounter());
+  if (state->nextIdleTick >= now) return 0;
+  bool found = false;
+  OSErr result = MFH_WalkFile(state, &found);
+  if (found || state->done) state->refreshPending = 1;
+  if (state->refreshPending && (state->done || state->nextRefreshTick <= now)) {
+    MFH_NotifyMovieChanged(state->movie);
+    state->nextRefreshTick = int32_t(HostTickCounter()) + kRefreshIntervalTicks;
+    state->refreshPending = 0;
+  }
+  state->nextIdleTick = int32_t(HostTickCounter()) + kIdleIntervalTicks;
+  return result;
+}
+
+}  // namespace
+
+OSErr MFH_Idle(MFH_State* state, int32_t, int32_t* outFlags) {
+  OSErr result = state ? IdleStep(state) : 0;
+  if (outFlags) *outFlags = (!state || state->done) ? kMFH_ImportComplete : 0;
+  return result;
+}
+
+}  // namespace lv

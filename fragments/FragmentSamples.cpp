@@ -1,0 +1,160 @@
+// The samples of a run go to the track's media in one sample table, and the media time they
+// add goes on the track's timeline, where consecutive fragments extend the last edit.
+#include <algorithm>
+#include <limits>
+#include <memory>
+
+#include "fragments/FragmentState.h"
+#include "host/BaseAllocators.h"
+#include "host/HostErrors.h"
+#include "host/HostOperations.h"
+#include "host/HostResources.h"
+
+namespace lv {
+namespace {
+
+using namespace fourcc_literals;
+
+constexpr int64_t kLongestMedia = std::numeric_limits<int32_t>::max();
+
+struct SampleTableReleaser {
+  void operator()(SampleTableRecord* table) const { HostReleaseSampleTable(table); }
+};
+using UniqueSampleTable = std::unique_ptr<SampleTableRecord, SampleTableReleaser>;
+
+// The movie switch 'dbcs' stays on while samples are added, and is put off only when this
+// turned it on.
+class MovieSwitchOn {
+ public:
+  MovieSwitchOn(FourCC which, Movie movie)
+      : which_(which), movie_(movie), on_(HostSetMovieSwitch(which, movie, true) == 0) {}
+  ~MovieSwitchOn() {
+    if (on_) HostSetMovieSwitch(which_, movie_, false);
+  }
+  MovieSwitchOn(const MovieSwitchOn&) = delete;
+  MovieSwitchOn& operator=(const MovieSwitchOn&) = delete;
+
+ private:
+  FourCC which_;
+  Movie movie_;
+  bool on_;
+};
+
+BaseAllocator DefaultAllocator() {
+  const void* item = HostLookupDataSymbol(kDefaultAllocatorSymbol);
+  return item ? *static_cast<const BaseAllocator*>(item) : nullptr;
+}
+
+bool FindDescriptionIndex(const MFH_TrackFragment& fragment, uint32_t* index) {
+  if (fragment.tfhdFlags & kMFH_TfhdSampleDescriptionIndex) {
+    *index = fragment.sampleDescriptionIndex;
+    return true;
+  }
+  if (!fragment.extendsDefaults) return false;
+  *index = fragment.extendsDefaults->defaultSampleDescriptionIndex;
+  return true;
+}
+
+// A table of the run's records with the media's own description of that index.
+OSErr StageRecords(const MFH_TrackFragment& fragment, Media media, uint32_t descriptionIndex,
+                   UniqueSampleTable& table, uint64_t* sampleCount) {
+  UniqueHandle description(HostMakeHandle(0));
+  if (!description) {
+    OSErr error = HostLastAllocError();
+    return error ? error : kMemFullErr;
+  }
+  HostGetMediaSampleDescription(media, int32_t(descriptionIndex), description.get());
+  if (OSErr error = HostLastMovieError()) return error;
+  SampleTable created = nullptr;
+  OSErr error =
+      HostCreateSampleTable(DefaultAllocator(), HostGetMediaTimeScale(media), 0, &created);
+  table.reset(created);
+  if (error) return error;
+  int64_t descriptionID = 0;
+  error = HostAddSampleDescriptionToTable(table.get(), description.get(), int32_t(descriptionIndex),
+                                          &descriptionID);
+  if (error) return error;
+  uint64_t count = 0;
+  for (uint32_t i = 0; i < fragment.recordCount; ++i) {
+    const MFH_SampleRecord& r = fragment.records[i];
+    error = HostAddSampleReferencesToTable(
+        table.get(), int64_t(r.dataOffset), r.dataSize, r.decodeDuration, r.compositionOffset,
+        int64_t(r.sampleCount), r.sampleFlags, descriptionID, nullptr);
+    if (error) return error;
+    count += r.sampleCount;
+  }
+  *sampleCount = count;
+  return 0;
+}
+
+// The media's decode duration must stay countable in 32 bits: past that, the import of
+// fragments ends and the movie says why.
+OSErr StopAtDurationLimit(MFH_State* state) {
+  state->done = 1;
+  const int32_t reason = kMediaTooLong;
+  if (OSErr error =
+          HostSetMovieProperty(state->movie, "moov"_4cc, "nope"_4cc, sizeof reason, &reason))
+    return error;
+  return kMediaTooLong;
+}
+
+struct DisplaySpan {
+  int64_t start;
+  int64_t end;
+};
+
+// Media time before 0 cannot be placed on a track: samples that negative composition offsets
+// show earlier are placed from 0.
+DisplaySpan DisplaySpanOf(Media media) {
+  return {std::max<int64_t>(HostGetMediaDisplayStartTime(media), 0),
+          std::max<int64_t>(HostGetMediaDisplayEndTime(media), 0)};
+}
+
+// Puts the media time that the samples added on the track: new time before everything that
+// was shown goes in front of the track's first edit, new time after it at the end of the track
+// (or after an empty edit that an empty-duration fragment left).
+OSErr PlaceOnTrack(MFH_State* state, uint32_t trackID, Track track, DisplaySpan before,
+                   DisplaySpan after) {
+  int64_t from = before.end;
+  int64_t length = after.end - before.end;
+  if (after.start > before.start) {
+    from = after.start;
+    length = after.end - after.start;
+  } else if (after.start < before.start) {
+    OSErr error = HostInsertMediaSegment(track, HostGetTrackOffset(track), TimeValue(after.start),
+                                         TimeValue(before.start - after.start), kMFH_NormalRate);
+    if (error) return error;
+  }
+  if (length <= 0) return 0;
+  int64_t position = MFH_TakePendingEmptyEdit(state, trackID, track);
+  if (position > kLongestMedia) return kParamErr;
+  return HostInsertMediaSegment(track, TimeValue(position), TimeValue(from), TimeValue(length),
+                                kMFH_NormalRate);
+}
+
+}  // namespace
+
+OSErr MFH_AddSamples(MFH_State* state, MFH_TrackFragment* fragment) {
+  if (state->done) return kMediaTooLong;
+  MovieSwitchOn switchOn("dbcs"_4cc, state->movie);
+  Track track = HostGetTrackByID(state->movie, fragment->trackID);
+  if (!track) return kFragmentSequenceErr;
+  Media media = HostGetTrackMedia(track);
+  if (!media) return kParamErr;
+  uint32_t descriptionIndex = 0;
+  if (!FindDescriptionIndex(*fragment, &descriptionIndex)) return kNoSampleDescriptionErr;
+  UniqueSampleTable table;
+  uint64_t sampleCount = 0;
+  if (OSErr error = StageRecords(*fragment, media, descriptionIndex, table, &sampleCount))
+    return error;
+  if (HostGetSampleTableDecodeDuration(table.get(), 0) >
+      kLongestMedia - HostGetMediaDecodeDuration(media))
+    return StopAtDurationLimit(state);
+  DisplaySpan before = DisplaySpanOf(media);
+  // The host counts the samples to add, not the records that hold them.
+  if (OSErr error = HostAddSampleTableToMedia(media, table.get(), 1, int64_t(sampleCount), nullptr))
+    return error;
+  return PlaceOnTrack(state, fragment->trackID, track, before, DisplaySpanOf(media));
+}
+
+}  // namespace lv
