@@ -5,21 +5,13 @@
 #include <limits>
 
 #include "host/HostErrors.h"
+#include "platform/math/DivideRounded.h"
 #include "platform/movie/RunTable.h"
 
 namespace lvp {
 namespace {
 
 using Wide = __int128;
-
-// num / den rounded to the nearest integer, halves away from zero; den > 0. Saturates.
-int64_t DivideRounded(Wide num, Wide den) {
-  Wide magnitude = ((num < 0 ? -num : num) * 2 + den) / (den * 2);
-  Wide q = num < 0 ? -magnitude : magnitude;
-  constexpr Wide kMax = std::numeric_limits<int64_t>::max();
-  constexpr Wide kMin = std::numeric_limits<int64_t>::min();
-  return int64_t(std::clamp(q, kMin, kMax));
-}
 
 Wide RateMagnitude(lv::Fixed rate) {
   return rate == 0 ? kNormalRate : rate < 0 ? -Wide(rate) : Wide(rate);
