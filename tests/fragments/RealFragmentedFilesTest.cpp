@@ -24,6 +24,7 @@
 #include "tests/support/FfprobeReading.h"
 #include "tests/support/FileTestName.h"
 #include "tests/support/ImportedTrackComparison.h"
+#include "tests/support/RealFileSource.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ constexpr lv::Fixed kNormalRate = 0x10000;
 constexpr int64_t kTicksPerFile = 30;
 constexpr int64_t kTicksPerSecond = 60;
 
-enum class Source { kFixture, kSharedMedia };
+using lvtest::Source;
 
 struct FragmentedFile {
   std::string name;
@@ -59,8 +60,7 @@ void PrintTo(const FragmentedFile& file, std::ostream* os) {
 }
 
 fs::path PathOf(const FragmentedFile& file) {
-  if (file.source == Source::kSharedMedia) return fs::path(LV_SHARED_MEDIA_DIR) / file.name;
-  return fs::path(LV_SOURCE_DIR) / "tests/data/fragmented" / file.name;
+  return lvtest::RealFilePath(file.source, "fragmented", file.name);
 }
 
 lvp::ImportOutcome Import(const fs::path& path, int32_t inFlags = 0) {

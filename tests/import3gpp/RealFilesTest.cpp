@@ -20,13 +20,14 @@
 #include "tests/support/FfprobeReading.h"
 #include "tests/support/FileTestName.h"
 #include "tests/support/ImportedTrackComparison.h"
+#include "tests/support/RealFileSource.h"
 
 namespace {
 
 using namespace lv::fourcc_literals;
 namespace fs = std::filesystem;
 
-enum class Source { kFixture, kSharedMedia, kBundledSample };
+using lvtest::Source;
 
 constexpr int16_t kEnglish = 0;  // the host's language code
 constexpr lv::OSErr kUntranslatableSound = -2041;
@@ -112,15 +113,7 @@ void PrintTo(const RealFile& file, std::ostream* os) {
 }
 
 fs::path PathOf(const RealFile& file) {
-  switch (file.source) {
-    case Source::kFixture:
-      return fs::path(LV_SOURCE_DIR) / "tests/data/3gpp" / file.name;
-    case Source::kSharedMedia:
-      return fs::path(LV_SHARED_MEDIA_DIR) / file.name;
-    case Source::kBundledSample:
-      return fs::path(LV_SOURCE_DIR) / "samples" / file.name;
-  }
-  return {};
+  return lvtest::RealFilePath(file.source, "3gpp", file.name);
 }
 
 bool Contains(const std::vector<uint32_t>& ids, uint32_t id) {

@@ -18,6 +18,7 @@
 #include "platform/movie/Movie.h"
 #include "tests/support/ComponentHarness.h"
 #include "tests/support/ExternalProgram.h"
+#include "tests/support/RealFileSource.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ constexpr int64_t kFrameDuration = 160;  // 20 ms at 8000 Hz
 constexpr uint32_t kNoDataFrameSize = 1;
 constexpr uint32_t kSidFrameSize = 6;
 
-enum class Source { kFixture, kSharedMedia, kBundledSample };
+using lvtest::Source;
 
 struct RealFile {
   const char* name;
@@ -56,15 +57,7 @@ void PrintTo(const RealFile& file, std::ostream* os) {
 }
 
 fs::path PathOf(const RealFile& file) {
-  switch (file.source) {
-    case Source::kFixture:
-      return fs::path(LV_SOURCE_DIR) / "tests/data/amr" / file.name;
-    case Source::kSharedMedia:
-      return fs::path(LV_SHARED_MEDIA_DIR) / file.name;
-    case Source::kBundledSample:
-      return fs::path(LV_SOURCE_DIR) / "samples" / file.name;
-  }
-  return {};
+  return lvtest::RealFilePath(file.source, "amr", file.name);
 }
 
 struct Frame {
