@@ -14,6 +14,7 @@
 #include "platform/components/ComponentManager.h"
 #include "platform/components/ImportService.h"
 #include "platform/data/SimulatedDownload.h"
+#include "platform/movie/Movie.h"
 #include "platform/prefs/Preferences.h"
 #include "tools/lvimport/BundledSamples.h"
 #include "tools/lvimport/ComponentList.h"
@@ -39,7 +40,15 @@ struct Options {
   std::string downloadRate;
   bool downloadRateGiven = false;
   bool noIdle = false;
+  std::string addText;  // --add: a timed-text document added to the one movie
+  lv::TimeValue addAt = 0;
+  bool overlay = false;
+  int32_t targetTrack = 0;  // from 1; 0 for a new track
 };
+
+// Import flags of an added document: into the target track, and over what is there.
+constexpr int32_t kAddToTargetTrack = 4;
+constexpr int32_t kOverlay = 2;
 
 // How the files are imported: by which importer, with idle time or not, with a progress bar.
 struct ImportSettings {
@@ -108,6 +117,37 @@ int ImportFiles(const std::vector<std::string>& files, const ImportSettings& set
   return status;
 }
 
+// Imports the movie, then adds the timed-text document to it; prints the movie once.
+int ImportAndAdd(const std::string& file, const Options& options, const ImportSettings& settings,
+                 lvimport::Printer& printer) {
+  lvp::ImportOutcome outcome = ImportOne(file, settings);
+  if (outcome.result != 0 || !outcome.movie) {
+    lvimport::WalkImport(file, outcome, {options.samples}, printer);
+    ReportFailure(file, outcome.result);
+    return kImportFailed;
+  }
+  lvp::ImportRequest add;
+  add.path = options.addText;
+  add.intoMovie = outcome.movie.get();
+  add.atTime = options.addAt;
+  add.inFlags = options.overlay ? kOverlay : 0;
+  if (options.targetTrack > 0) {
+    add.targetTrack = outcome.movie->IndexedTrack(size_t(options.targetTrack));
+    if (!add.targetTrack)
+      return UsageError("--target-track: the movie has no track " +
+                        std::to_string(options.targetTrack));
+    add.inFlags |= kAddToTargetTrack;
+  }
+  lvp::ImportOutcome added = lvp::ImportFile(add);
+  outcome.notices.insert(outcome.notices.end(), added.notices.begin(), added.notices.end());
+  lvimport::WalkImport(file, outcome, {options.samples}, printer);
+  if (added.result != 0) {
+    ReportFailure(options.addText, added.result);
+    return kImportFailed;
+  }
+  return kAllImported;
+}
+
 int Run(const Options& options) {
   ImportSettings settings;
   std::optional<lv::FourCC>& importer = settings.importer;
@@ -153,6 +193,10 @@ int Run(const Options& options) {
     return kAllImported;
   }
   std::vector<std::string> files = options.files;
+  if (!options.addText.empty()) {
+    if (files.size() != 1) return UsageError("--add: give exactly one movie to add the text to");
+    return ImportAndAdd(files.front(), options, settings, *printer);
+  }
   if (files.empty()) {
     lvimport::BundledSamples bundled = lvimport::FindBundledSamples();
     if (bundled.files.empty()) {
@@ -199,6 +243,25 @@ int main(int argc, char** argv) {
                "With --download-rate: give the importer no idle time, so that it waits for the "
                "data itself")
       ->needs(downloadRate);
+  CLI::Option* add =
+      app.add_option("--add", options.addText,
+                     "Import the one FILE, then add this TeXML timed-text document to its movie")
+          ->type_name("TEXT.xml");
+  app.add_option("--at", options.addAt,
+                 "With --add: the movie time at which the text begins (default 0)")
+      ->type_name("TIME")
+      ->check(CLI::NonNegativeNumber)
+      ->needs(add);
+  app.add_flag("--overlay", options.overlay,
+               "With --add: the text replaces an equally long stretch instead of pushing later "
+               "material back; a new text track goes below the picture")
+      ->needs(add);
+  app.add_option("--target-track", options.targetTrack,
+                 "With --add: add the text to this track (from 1), which must be a text track")
+      ->type_name("N")
+      ->check(CLI::PositiveNumber)
+      ->needs(add);
+  components->excludes(add);
   components->excludes("FILE")->excludes("--importer")->excludes("--samples");
   app.footer(
       "Exit status: 0 when every file imported, 1 when one failed (its code, name and a "
