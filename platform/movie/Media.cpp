@@ -78,7 +78,9 @@ lv::OSErr lv::MediaRecord::AppendRuns(std::span<lvp::SampleRun> runs,
         const lvp::DescriptionChoice& choice = descriptions[run.descriptionIndex - 1];
         const lvp::SampleDescription* hinted = Description(choice.mediaIndex);
         bool hintFits = hinted && std::ranges::equal(hinted->bytes, choice.bytes);
-        index = uint32_t(hintFits ? choice.mediaIndex : FindDescription(choice.bytes));
+        index = uint32_t(hintFits           ? choice.mediaIndex
+                         : choice.searchAll ? FindDescription(choice.bytes)
+                                            : 0);
         if (index == 0) index = uint32_t(AddDescription(choice.bytes));
       }
       run.descriptionIndex = index;
@@ -114,7 +116,8 @@ lv::OSErr lv::MediaRecord::AppendSampleBytes(std::span<const uint8_t> descriptio
   run.count = count;
   run.inMemory = true;
   lvp::ReserveRows(memory_, bytes.size());
-  lvp::DescriptionChoice choice{description, 0};
+  // A sample appended in memory reuses the media's last description when it is the same.
+  lvp::DescriptionChoice choice{description, descriptions_.size(), false};
   if (lv::OSErr error = AppendRuns({&run, 1}, {&choice, 1})) return error;
   memory_.insert(memory_.end(), bytes.begin(), bytes.end());
   return lv::kNoErr;

@@ -33,10 +33,12 @@ struct SampleDescription {
 };
 
 // A description that samples being added use; `mediaIndex` names the media's description it is
-// meant to be (from 1), or 0.
+// meant to be (from 1), or 0. When the bytes differ from that one, an equal description of the
+// media is looked for only with `searchAll`; else a new description is added.
 struct DescriptionChoice {
   std::span<const uint8_t> bytes;
   size_t mediaIndex = 0;
+  bool searchAll = true;
 };
 
 }  // namespace lvp

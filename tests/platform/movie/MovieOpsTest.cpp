@@ -283,6 +283,23 @@ TEST_F(MovieOps, MediaMadeInMemoryKeepTheirSampleBytes) {
   EXPECT_EQ(m->Descriptions().size(), 1u);
 }
 
+// A sample in memory reuses the media's last description when it is the same, and otherwise adds
+// one, even when an earlier description had its bytes.
+TEST_F(MovieOps, AppendedSamplesReuseOnlyTheLastDescription) {
+  lv::Track text = lvp::HostCreateTrack(movie.get(), 0, 0, 0);
+  lv::Media m = lvp::HostCreateMedia(text, "text"_4cc, 600, nullptr, 0);
+  ASSERT_NE(m, nullptr);
+  auto a = HandleOf(std::string("description A"));
+  auto b = HandleOf(std::string("description B"));
+  auto data = HandleOf(std::string("\x00\x01x", 3));
+  for (lv::Handle d : {a.get(), a.get(), b.get(), a.get()})
+    ASSERT_EQ(lvp::HostAppendMediaSample(m, data.get(), 0, 3, 100, d, 1, 0, nullptr), 0);
+  std::vector<uint32_t> indices;
+  for (const lvp::Sample& s : m->AllSamples()) indices.push_back(s.descriptionIndex);
+  EXPECT_EQ(indices, (std::vector<uint32_t>{1, 1, 2, 3}));
+  EXPECT_EQ(m->Descriptions().size(), 3u);
+}
+
 TEST_F(MovieOps, DisplayTimesFollowCompositionOffsets) {
   MakeSoundTrack();
   lvp::SampleRun runs[] = {{0, 10, 100, 200, 0, 1, 1, false}, {10, 10, 100, -100, 1, 1, 2, false}};
