@@ -3,8 +3,8 @@
 #include <bit>
 #include <initializer_list>
 
+#include "base/BitReader.h"
 #include "host/HostErrors.h"
-#include "translate/BitReader.h"
 #include "translate/DescriptionBytes.h"
 #include "translate/Mpeg4Warnings.h"
 
@@ -41,15 +41,15 @@ struct VisualParse {
 };
 
 void NextStartCode(BitReader& bits) {
-  bits.Read(1);
-  bits.SkipToByteBoundary();
+  bits.Bits(1);
+  bits.SkipToByte();
 }
 
 bool FindStartCodePrefix(BitReader& bits) {
   uint32_t prefix = 0;
   while (bits.Peek(24, prefix)) {
     if (prefix == kStartCodePrefix) return true;
-    bits.Read(8);
+    bits.Bits(8);
   }
   return false;
 }
@@ -59,14 +59,14 @@ OSErr SkipUserData(VisualParse& p, bool& present) {
   present = false;
   uint32_t next = 0;
   if (!p.bits.Peek(32, next) || next != kUserDataStartCode) return 0;
-  p.bits.Read(32);
+  p.bits.Bits(32);
   uint32_t prefix = 0;
   while (p.bits.Peek(24, prefix)) {
     if (prefix == kStartCodePrefix) {
       present = true;
       return 0;
     }
-    p.bits.Read(8);
+    p.bits.Bits(8);
   }
   return p.Malformed();
 }
@@ -84,7 +84,7 @@ bool KnownProfile(uint32_t indication) {
 }
 
 OSErr ReadSequenceHeader(VisualParse& p) {
-  uint32_t profile = p.bits.Read(8);
+  uint32_t profile = p.bits.Bits(8);
   if (p.bits.Failed()) return p.Malformed();
   if (!KnownProfile(profile)) PostWarnings(p.target, {kWarnProfile});
   return SkipUserData(p);
@@ -96,14 +96,14 @@ bool Reserved(uint32_t value, uint32_t firstReserved) {
 
 OSErr ReadVideoSignalType(VisualParse& p) {
   BitReader& bits = p.bits;
-  uint32_t format = bits.Read(3);
-  bits.Read(1);  // full range
-  bool colourDescription = bits.Read(1);
+  uint32_t format = bits.Bits(3);
+  bits.Bits(1);  // full range
+  bool colourDescription = bits.Bits(1);
   uint32_t primaries = 1, transfer = 1, matrix = 1;  // values that are not reserved
   if (colourDescription) {
-    primaries = bits.Read(8);
-    transfer = bits.Read(8);
-    matrix = bits.Read(8);
+    primaries = bits.Bits(8);
+    transfer = bits.Bits(8);
+    matrix = bits.Bits(8);
   }
   if (bits.Failed()) return p.Malformed();
   bool odd[] = {Reserved(primaries, 9), Reserved(transfer, 11), Reserved(matrix, 8),
@@ -115,9 +115,9 @@ OSErr ReadVideoSignalType(VisualParse& p) {
 
 OSErr ReadVisualObjectHeader(VisualParse& p) {
   BitReader& bits = p.bits;
-  if (bits.Read(1)) bits.Read(7);  // version and priority
-  uint32_t type = bits.Read(4);
-  if ((type == kVideoObject || type == kStillTexture) && bits.Read(1)) {
+  if (bits.Bits(1)) bits.Bits(7);  // version and priority
+  uint32_t type = bits.Bits(4);
+  if ((type == kVideoObject || type == kStillTexture) && bits.Bits(1)) {
     if (OSErr error = ReadVideoSignalType(p)) return error;
   }
   NextStartCode(bits);
@@ -125,7 +125,7 @@ OSErr ReadVisualObjectHeader(VisualParse& p) {
   if (OSErr error = SkipUserData(p, userData); error || userData) return error;
   if (bits.Failed()) return p.Malformed();
   if (type != kVideoObject) return p.Fail({kWarnUnsupportedStream, kWarnNotVideo});
-  bits.Read(32);  // the video object's start code
+  bits.Bits(32);  // the video object's start code
   uint32_t marker = 0;
   if (bits.Peek(22, marker) && marker == kShortVideoStartMarker)
     return p.Fail({kWarnUnsupportedStream, kWarnShortVideoHeader});
@@ -137,7 +137,7 @@ OSErr ReadNothing(VisualParse&) {
 }
 
 OSErr ReadGroupOfVops(VisualParse& p) {
-  p.bits.Read(20);  // time code, closed and broken-link flags
+  p.bits.Bits(20);  // time code, closed and broken-link flags
   NextStartCode(p.bits);
   return SkipUserData(p);
 }
@@ -148,72 +148,72 @@ int TimeIncrementBits(uint32_t resolution) {
 }
 
 void SkipComplexityEstimation(BitReader& bits) {
-  uint32_t method = bits.Read(2);
+  uint32_t method = bits.Bits(2);
   if (method > 1) return;
-  if (!bits.Read(1)) bits.Read(6);  // shape
-  if (!bits.Read(1)) bits.Read(4);  // texture set 1
-  bits.Read(1);
-  if (!bits.Read(1)) bits.Read(4);  // texture set 2
-  if (!bits.Read(1)) bits.Read(6);  // motion compensation
-  bits.Read(1);
-  if (method == 1 && !bits.Read(1)) bits.Read(2);  // version 2
+  if (!bits.Bits(1)) bits.Bits(6);  // shape
+  if (!bits.Bits(1)) bits.Bits(4);  // texture set 1
+  bits.Bits(1);
+  if (!bits.Bits(1)) bits.Bits(4);  // texture set 2
+  if (!bits.Bits(1)) bits.Bits(6);  // motion compensation
+  bits.Bits(1);
+  if (method == 1 && !bits.Bits(1)) bits.Bits(2);  // version 2
 }
 
 OSErr ReadVideoObjectLayer(VisualParse& p) {
   BitReader& bits = p.bits;
-  bits.Read(1);  // random accessible
-  if (OSErr e = p.Refuse(bits.Read(8) == kFineGranularityScalable, kWarnFineGranularityScalable))
+  bits.Bits(1);  // random accessible
+  if (OSErr e = p.Refuse(bits.Bits(8) == kFineGranularityScalable, kWarnFineGranularityScalable))
     return e;
   uint32_t version = 1;
-  if (bits.Read(1)) {
-    version = bits.Read(4);
-    bits.Read(3);  // priority
+  if (bits.Bits(1)) {
+    version = bits.Bits(4);
+    bits.Bits(3);  // priority
     if (!bits.Failed() && version != 1 && version != 2) PostWarnings(p.target, {kWarnLayerVersion});
   }
-  if (bits.Read(4) == kExtendedPixelAspect) bits.Read(16);
-  if (bits.Read(1)) {  // control parameters
-    bits.Read(3);      // chroma format, low delay
-    if (bits.Read(1)) {
-      bits.Read(32);
-      bits.Read(32);
-      bits.Read(kVbvParameterBits - 64);
+  if (bits.Bits(4) == kExtendedPixelAspect) bits.Bits(16);
+  if (bits.Bits(1)) {  // control parameters
+    bits.Bits(3);      // chroma format, low delay
+    if (bits.Bits(1)) {
+      bits.Bits(32);
+      bits.Bits(32);
+      bits.Bits(kVbvParameterBits - 64);
     }
   }
-  uint32_t shape = bits.Read(2);
+  uint32_t shape = bits.Bits(2);
   if (OSErr e = p.Refuse(shape == kGrayscale && version != 1, kWarnShape)) return e;
-  bits.Read(1);  // marker
-  uint32_t resolution = bits.Read(16);
-  bits.Read(1);                                                // marker
-  if (bits.Read(1)) bits.Read(TimeIncrementBits(resolution));  // fixed rate
+  bits.Bits(1);  // marker
+  uint32_t resolution = bits.Bits(16);
+  bits.Bits(1);                                                // marker
+  if (bits.Bits(1)) bits.Bits(TimeIncrementBits(resolution));  // fixed rate
   if (OSErr e = p.Refuse(shape == kBinaryOnly, kWarnShape)) return e;
   uint32_t width = 0, height = 0;
   if (shape == kRectangular) {
-    bits.Read(1);
-    width = bits.Read(13);
-    bits.Read(1);
-    height = bits.Read(13);
-    bits.Read(1);
+    bits.Bits(1);
+    width = bits.Bits(13);
+    bits.Bits(1);
+    height = bits.Bits(13);
+    bits.Bits(1);
   }
-  if (OSErr e = p.Refuse(bits.Read(1), kWarnInterlaced)) return e;
-  if (OSErr e = p.Refuse(!bits.Read(1), kWarnOverlappedMotion)) return e;
-  if (OSErr e = p.Refuse(bits.Read(version == 1 ? 1 : 2) != 0, kWarnSprites)) return e;
+  if (OSErr e = p.Refuse(bits.Bits(1), kWarnInterlaced)) return e;
+  if (OSErr e = p.Refuse(!bits.Bits(1), kWarnOverlappedMotion)) return e;
+  if (OSErr e = p.Refuse(bits.Bits(version == 1 ? 1 : 2) != 0, kWarnSprites)) return e;
   if (version != 1 && shape != kRectangular) {
-    if (OSErr e = p.Refuse(!bits.Read(1), kWarnShapeAdaptiveDct)) return e;
+    if (OSErr e = p.Refuse(!bits.Bits(1), kWarnShapeAdaptiveDct)) return e;
   }
-  if (OSErr e = p.Refuse(bits.Read(1), kWarnNot8Bit)) return e;
+  if (OSErr e = p.Refuse(bits.Bits(1), kWarnNot8Bit)) return e;
   if (OSErr e = p.Refuse(shape == kGrayscale, kWarnShape)) return e;
-  if (OSErr e = p.Refuse(bits.Read(1), kWarnQuantisationType)) return e;
+  if (OSErr e = p.Refuse(bits.Bits(1), kWarnQuantisationType)) return e;
   if (version != 1) {
-    if (OSErr e = p.Refuse(bits.Read(1), 0)) return e;  // quarter sample
+    if (OSErr e = p.Refuse(bits.Bits(1), 0)) return e;  // quarter sample
   }
-  if (!bits.Read(1)) SkipComplexityEstimation(bits);
-  bits.Read(1);                    // resync marker disable
-  if (bits.Read(1)) bits.Read(1);  // data partitioned, then reversible VLC
+  if (!bits.Bits(1)) SkipComplexityEstimation(bits);
+  bits.Bits(1);                    // resync marker disable
+  if (bits.Bits(1)) bits.Bits(1);  // data partitioned, then reversible VLC
   if (version != 1) {
-    if (OSErr e = p.Refuse(bits.Read(1), kWarnNewPrediction)) return e;
-    if (OSErr e = p.Refuse(bits.Read(1), kWarnReducedResolution)) return e;
+    if (OSErr e = p.Refuse(bits.Bits(1), kWarnNewPrediction)) return e;
+    if (OSErr e = p.Refuse(bits.Bits(1), kWarnReducedResolution)) return e;
   }
-  if (OSErr e = p.Refuse(bits.Read(1), kWarnScalability)) return e;
+  if (OSErr e = p.Refuse(bits.Bits(1), kWarnScalability)) return e;
   if (shape == kRectangular) {
     p.width = uint16_t(width);
     p.height = uint16_t(height);
@@ -248,8 +248,8 @@ OSErr ReadVisualDimensions(Handle config, ComponentInstance warningTarget, uint1
   VisualParse p{BitReader(HandleCursor(config)), warningTarget};
   for (;;) {
     if (!FindStartCodePrefix(p.bits)) return p.Malformed();
-    p.bits.Read(24);
-    const StartCodeRow* row = RowFor(p.bits.Read(8));
+    p.bits.Bits(24);
+    const StartCodeRow* row = RowFor(p.bits.Bits(8));
     if (!row) {
       PostWarnings(warningTarget, {kWarnUnexpectedStartCode});
       continue;

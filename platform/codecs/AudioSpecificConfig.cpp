@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "base/BitReader.h"
 #include "platform/codecs/AudioChannels.h"
-#include "platform/codecs/BitReader.h"
 
 namespace lvp {
+
+using lv::BitReader;
 namespace {
 
 constexpr uint32_t kSbrObjectType = 5;

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/BitReader.h"
 #include "base/ByteCursor.h"
 #include "platform/codecs/AvcConfiguration.h"
-#include "platform/codecs/BitReader.h"
 
 namespace lvp {
+
+using lv::BitReader;
 namespace {
 
 constexpr uint8_t kSequenceParameterSetType = 7;

@@ -1,6 +1,6 @@
-// A bit reader over checked bytes, most significant bit first. A read past the end makes the
-// reader fail for good and yields zeros, so that a parser can read a run of fields and test
-// once; the bytes themselves are only ever read through the cursor.
+// A bit reader over checked bytes, most significant bit first, for the library's and the host's
+// header parsers. A read past the end makes the reader fail for good and yields zeros, so that a
+// parser can read a run of fields and test once; the bytes are only ever read through the cursor.
 #pragma once
 
 #include <cstddef>
@@ -9,11 +9,12 @@
 
 #include "base/ByteCursor.h"
 
-namespace lvp {
+namespace lv {
 
 class BitReader {
  public:
   explicit BitReader(std::span<const uint8_t> bytes) : cursor_(bytes) {}
+  explicit BitReader(ByteCursor bytes) : cursor_(bytes) {}
 
   bool Failed() const { return failed_; }
   // A parser marks a value out of range the same way as missing bits.
@@ -28,6 +29,13 @@ class BitReader {
     uint32_t value = 0;
     for (int i = 0; i < n; ++i) value = (value << 1) | Bit();
     return value;
+  }
+  // The next 1 to 32 bits without taking them; false, failing nothing, when fewer remain.
+  [[nodiscard]] bool Peek(int n, uint32_t& value) const {
+    if (n < 1 || n > 32 || size_t(n) > BitsLeft()) return false;
+    BitReader ahead = *this;
+    value = ahead.Bits(n);
+    return !ahead.failed_;
   }
   bool Flag() { return Bit() != 0; }
   void Skip(size_t n) {
@@ -65,10 +73,10 @@ class BitReader {
     return (current_ >> bitsLeft_) & 1;
   }
 
-  lv::ByteCursor cursor_;
+  ByteCursor cursor_;
   uint8_t current_ = 0;
   size_t bitsLeft_ = 0;  // of current_
   bool failed_ = false;
 };
 
-}  // namespace lvp
+}  // namespace lv
