@@ -9,6 +9,7 @@
 
 #include "host/HostTypes.h"
 #include "platform/notices/Notices.h"
+#include "tests/support/BitWriter.h"
 #include "tests/support/BoxBuilder.h"
 
 namespace lvtest {
@@ -146,37 +147,8 @@ inline Bytes QcelpEsds(const Bytes& header, uint8_t objectType = 0xE1) {
 
 // ---- MPEG-4 visual configurations (ISO/IEC 14496-2)
 
-class BitWriter {
- public:
-  BitWriter& Put(uint32_t value, int bits) {
-    for (int i = bits - 1; i >= 0; --i) PutBit((value >> i) & 1);
-    return *this;
-  }
-  BitWriter& Bytes(const lvtest::Bytes& bytes) {
-    for (uint8_t b : bytes) Put(b, 8);
-    return *this;
-  }
-  // next_start_code(): a zero bit, then ones up to the byte boundary.
-  BitWriter& Stuff() {
-    PutBit(0);
-    while (count_ % 8) PutBit(1);
-    return *this;
-  }
-  BitWriter& StartCode(uint8_t value) { return Put(0x000001, 24).Put(value, 8); }
-  lvtest::Bytes Take() const { return bytes_; }
-
- private:
-  void PutBit(uint32_t bit) {
-    if (count_ % 8 == 0) bytes_.push_back(0);
-    if (bit) bytes_.back() |= uint8_t(0x80 >> (count_ % 8));
-    ++count_;
-  }
-  lvtest::Bytes bytes_;
-  size_t count_ = 0;
-};
-
 inline Bytes SequenceHeader(uint8_t profile) {
-  return BitWriter().StartCode(0xB0).Put(profile, 8).Take();
+  return BitWriter().StartCode(0xB0).Bits(profile, 8).Build();
 }
 
 struct VisualObjectFields {
@@ -190,15 +162,15 @@ struct VisualObjectFields {
 // The visual object header and the video object start code that follows it.
 inline Bytes VisualObject(const VisualObjectFields& f = {}) {
   BitWriter w;
-  w.StartCode(0xB5).Put(0, 1).Put(f.type, 4);
+  w.StartCode(0xB5).Bits(0, 1).Bits(f.type, 4);
   if (f.type == 1 || f.type == 2) {
-    w.Put(f.signalType, 1);
+    w.Bits(f.signalType, 1);
     if (f.signalType) {
-      w.Put(f.videoFormat, 3).Put(0, 1).Put(f.colourDescription, 1);
-      if (f.colourDescription) w.Put(f.primaries, 8).Put(f.transfer, 8).Put(f.matrix, 8);
+      w.Bits(f.videoFormat, 3).Bits(0, 1).Bits(f.colourDescription, 1);
+      if (f.colourDescription) w.Bits(f.primaries, 8).Bits(f.transfer, 8).Bits(f.matrix, 8);
     }
   }
-  return w.Stuff().StartCode(0x00).Take();
+  return w.Stuff().StartCode(0x00).Build();
 }
 
 struct LayerFields {
@@ -230,42 +202,42 @@ struct LayerFields {
 
 inline Bytes VideoObjectLayer(const LayerFields& f) {
   BitWriter w;
-  w.StartCode(0x20).Put(0, 1).Put(f.objectType, 8).Put(f.identifier, 1);
+  w.StartCode(0x20).Bits(0, 1).Bits(f.objectType, 8).Bits(f.identifier, 1);
   uint8_t version = f.identifier ? f.version : 1;
-  if (f.identifier) w.Put(f.version, 4).Put(1, 3);
-  w.Put(f.aspect, 4);
-  if (f.aspect == 15) w.Put(12, 8).Put(11, 8);
-  w.Put(f.controlParameters, 1);
+  if (f.identifier) w.Bits(f.version, 4).Bits(1, 3);
+  w.Bits(f.aspect, 4);
+  if (f.aspect == 15) w.Bits(12, 8).Bits(11, 8);
+  w.Bits(f.controlParameters, 1);
   if (f.controlParameters) {
-    w.Put(1, 2).Put(1, 1).Put(f.vbvParameters, 1);
-    if (f.vbvParameters) w.Put(0x7FFFFFFF, 31).Put(0xFFFFFFFF, 32).Put(0xFFFF, 16);  // 79 bits
+    w.Bits(1, 2).Bits(1, 1).Bits(f.vbvParameters, 1);
+    if (f.vbvParameters) w.Bits(0x7FFFFFFF, 31).Bits(0xFFFFFFFF, 32).Bits(0xFFFF, 16);  // 79 bits
   }
-  w.Put(f.shape, 2).Put(1, 1).Put(f.resolution, 16).Put(1, 1).Put(f.fixedRate, 1);
-  if (f.fixedRate) w.Put(0xFFFFFFFF, f.incrementBits);
-  if (f.shape == 0) w.Put(1, 1).Put(f.width, 13).Put(1, 1).Put(f.height, 13).Put(1, 1);
-  w.Put(f.interlaced, 1).Put(f.obmcDisable, 1).Put(f.sprite, version == 1 ? 1 : 2);
-  if (version != 1 && f.shape != 0) w.Put(f.sadctDisable, 1);
-  w.Put(f.not8Bit, 1).Put(f.quantType, 1);
-  if (version != 1) w.Put(f.quarterSample, 1);
-  w.Put(f.complexityDisable, 1);
+  w.Bits(f.shape, 2).Bits(1, 1).Bits(f.resolution, 16).Bits(1, 1).Bits(f.fixedRate, 1);
+  if (f.fixedRate) w.Bits(0xFFFFFFFF, f.incrementBits);
+  if (f.shape == 0) w.Bits(1, 1).Bits(f.width, 13).Bits(1, 1).Bits(f.height, 13).Bits(1, 1);
+  w.Bits(f.interlaced, 1).Bits(f.obmcDisable, 1).Bits(f.sprite, version == 1 ? 1 : 2);
+  if (version != 1 && f.shape != 0) w.Bits(f.sadctDisable, 1);
+  w.Bits(f.not8Bit, 1).Bits(f.quantType, 1);
+  if (version != 1) w.Bits(f.quarterSample, 1);
+  w.Bits(f.complexityDisable, 1);
   if (!f.complexityDisable) {
     // every part estimated: shape 6, texture 4 and 4, motion 6, version 2 (method 1) 2 bits
-    w.Put(f.complexityMethod, 2);
+    w.Bits(f.complexityMethod, 2);
     if (f.complexityMethod <= 1) {
-      w.Put(0, 1).Put(0x3F, 6).Put(0, 1).Put(0xF, 4).Put(1, 1).Put(0, 1).Put(0xF, 4);
-      w.Put(0, 1).Put(0x3F, 6).Put(1, 1);
-      if (f.complexityMethod == 1) w.Put(0, 1).Put(3, 2);
+      w.Bits(0, 1).Bits(0x3F, 6).Bits(0, 1).Bits(0xF, 4).Bits(1, 1).Bits(0, 1).Bits(0xF, 4);
+      w.Bits(0, 1).Bits(0x3F, 6).Bits(1, 1);
+      if (f.complexityMethod == 1) w.Bits(0, 1).Bits(3, 2);
     }
   }
-  w.Put(1, 1).Put(f.dataPartitioned, 1);
-  if (f.dataPartitioned) w.Put(1, 1);
-  if (version != 1) w.Put(f.newpred, 1).Put(f.reducedResolution, 1);
-  w.Put(f.scalability, 1);
-  return w.Stuff().Take();
+  w.Bits(1, 1).Bits(f.dataPartitioned, 1);
+  if (f.dataPartitioned) w.Bits(1, 1);
+  if (version != 1) w.Bits(f.newpred, 1).Bits(f.reducedResolution, 1);
+  w.Bits(f.scalability, 1);
+  return w.Stuff().Build();
 }
 
 inline Bytes UserData(const std::string& text) {
-  return BitWriter().StartCode(0xB2).Bytes(Bytes(text.begin(), text.end())).Take();
+  return BitWriter().StartCode(0xB2).Raw(Bytes(text.begin(), text.end())).Build();
 }
 
 // A whole configuration: sequence header, visual object, video object, layer.

@@ -110,7 +110,7 @@ TEST_F(VisualHeaderTest, SkipsOptionalHeaderParts) {
 }
 
 TEST_F(VisualHeaderTest, UserDataAndGroupsOfVopsArePassedOver) {
-  Bytes group = BitWriter().StartCode(0xB3).Put(0x12345, 20).Stuff().Take();
+  Bytes group = BitWriter().StartCode(0xB3).Bits(0x12345, 20).Stuff().Build();
   const Bytes configs[] = {
       Concat({SequenceHeader(3), UserData("Lavc58"), VisualObject(), VideoObjectLayer({})}),
       Concat({SequenceHeader(3), VisualObject(), group, UserData("x"), VideoObjectLayer({})}),
@@ -132,14 +132,14 @@ TEST_F(VisualHeaderTest, UserDataAfterTheVisualObjectEndsItsChecks) {
   Bytes header = VisualObject(still);
   header.resize(header.size() - 4);  // without the video object start code
   Bytes config = Concat({SequenceHeader(3), header, UserData("u"),
-                         BitWriter().StartCode(0x00).Take(), VideoObjectLayer({})});
+                         BitWriter().StartCode(0x00).Build(), VideoObjectLayer({})});
   Read r = Dimensions(config);
   EXPECT_EQ(r.error, 0);
   EXPECT_EQ(r.width, 352);
 }
 
 TEST_F(VisualHeaderTest, UnexpectedStartCodesWarnAndParsingGoesOn) {
-  Bytes config = Concat({SequenceHeader(3), BitWriter().StartCode(0xB6).Put(0xFF, 8).Take(),
+  Bytes config = Concat({SequenceHeader(3), BitWriter().StartCode(0xB6).Bits(0xFF, 8).Build(),
                          VisualObject(), VideoObjectLayer({})});
   Read r = Dimensions(config);
   EXPECT_EQ(r.error, 0);
@@ -209,8 +209,8 @@ LayerFields Version2(void (*change)(LayerFields&)) {
 TEST_F(VisualHeaderTest, RefusesToolsItCannotPresent) {
   VisualObjectFields still;
   still.type = 2;
-  Bytes shortHeader = Concat(
-      {SequenceHeader(8), VisualObject(), BitWriter().Put(0x20, 22).Put(0, 10).Put(0, 32).Take()});
+  Bytes shortHeader = Concat({SequenceHeader(8), VisualObject(),
+                              BitWriter().Bits(0x20, 22).Bits(0, 10).Bits(0, 32).Build()});
   const Refused cases[] = {
       {"fine granularity scalable",
        VisualConfig(Layer([](LayerFields& f) { f.objectType = 0x12; })),

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/codecs/AudioSpecificConfig.h"
-#include "tests/platform/codecs/BitWriter.h"
+#include "tests/support/BitWriter.h"
 #include "tests/platform/codecs/Hex.h"
 
 namespace lvtest {

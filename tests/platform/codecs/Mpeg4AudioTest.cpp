@@ -6,7 +6,7 @@
 #include "platform/PlatformOps.h"
 #include "platform/codecs/AudioChannels.h"
 #include "host/HostErrors.h"
-#include "tests/platform/codecs/BitWriter.h"
+#include "tests/support/BitWriter.h"
 #include "tests/platform/codecs/EsdsBuilder.h"
 #include "tests/platform/codecs/Hex.h"
 #include "tests/platform/codecs/MediaBoxes.h"

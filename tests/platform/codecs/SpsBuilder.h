@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "tests/platform/codecs/BitWriter.h"
+#include "tests/support/BitWriter.h"
 #include "tests/platform/codecs/Hex.h"
 
 namespace lvtest {

@@ -1,5 +1,5 @@
-// Writes bit fields most significant first, with the Exp-Golomb codes of ITU-T H.264 9.1, for
-// parameter-set and audio-configuration fixtures.
+// Writes bit fields most significant first, for fixtures of bit-packed headers: parameter sets
+// with the Exp-Golomb codes of ITU-T H.264 9.1, audio configurations, MPEG-4 visual headers.
 #pragma once
 
 #include <bit>
@@ -17,6 +17,18 @@ class BitWriter {
     return *this;
   }
   BitWriter& Flag(bool set) { return Bits(set, 1); }
+  BitWriter& Raw(const Bytes& bytes) {
+    for (uint8_t b : bytes) Bits(b, 8);
+    return *this;
+  }
+  // An MPEG-4 visual start code (ISO/IEC 14496-2): 0x000001 and its value.
+  BitWriter& StartCode(uint8_t value) { return Bits(0x000001, 24).Bits(value, 8); }
+  // next_start_code(): a zero bit, then ones up to the byte boundary.
+  BitWriter& Stuff() {
+    Bit(0);
+    while (count_ % 8) Bit(1);
+    return *this;
+  }
   BitWriter& Ue(uint32_t value) {
     uint64_t coded = uint64_t(value) + 1;
     int length = std::bit_width(coded);
