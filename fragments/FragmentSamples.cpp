@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "fragments/FragmentState.h"
-#include "host/BaseAllocators.h"
+#include "host/BaseServices.h"
 #include "host/HostErrors.h"
 #include "host/HostOperations.h"
 #include "host/HostResources.h"
@@ -39,11 +39,6 @@ class MovieSwitchOn {
   Movie movie_;
   bool on_;
 };
-
-BaseAllocator DefaultAllocator() {
-  const void* item = HostLookupDataSymbol(kDefaultAllocatorSymbol);
-  return item ? *static_cast<const BaseAllocator*>(item) : nullptr;
-}
 
 bool FindDescriptionIndex(const MFH_TrackFragment& fragment, uint32_t* index) {
   if (fragment.tfhdFlags & kMFH_TfhdSampleDescriptionIndex) {

@@ -1,10 +1,8 @@
 #include "import3gpp/DecimalText.h"
 
-#include <cstdarg>
-#include <memory>
 #include <vector>
 
-#include "host/BaseAllocators.h"
+#include "host/BaseServices.h"
 #include "host/HostErrors.h"
 
 namespace lv {
@@ -12,28 +10,11 @@ namespace {
 
 constexpr TextEncoding kAscii = 0x0600;
 
-struct ObjectReleaser {
-  void operator()(const void* object) const { HostReleaseObject(object); }
-};
-using UniqueObject = std::unique_ptr<const void, ObjectReleaser>;
-
-BaseAllocator LookUpDefaultAllocator() {
-  const void* item = HostLookupDataSymbol(kDefaultAllocatorSymbol);
-  return item ? *static_cast<const BaseAllocator*>(item) : nullptr;
-}
-
-[[gnu::format(printf, 2, 3)]] void AppendFormat(BaseMutableString string, const char* format, ...) {
-  va_list arguments;
-  va_start(arguments, format);
-  HostStringAppendFormat(string, format, arguments);
-  va_end(arguments);
-}
-
 }  // namespace
 
 OSErr DecimalText(int32_t value, UniqueHandle* text) {
   text->reset();
-  BaseAllocator allocator = LookUpDefaultAllocator();
+  BaseAllocator allocator = DefaultAllocator();
   if (!allocator) return 0;
   UniqueObject string(HostStringCreateMutable(allocator, 0));
   if (!string) return 0;
