@@ -1,9 +1,9 @@
 // The AMR importer's entry, selector table and small handlers.
-#include <cstring>
 
 #include "component/ComponentRows.h"
 #include "component/Components.h"
 #include "component/InstanceRecords.h"
+#include "host/HandleDataRef.h"
 #include "host/HostOperations.h"
 #include "host/HostResources.h"
 #include "speech/AmrImport.h"
@@ -36,12 +36,9 @@ ComponentResult CanDo(Storage*, int16_t selector);
 ComponentResult ImportFromHandle(Storage* instance, Handle data, Movie movie, Track targetTrack,
                                  Track* usedTrack, TimeValue atTime, TimeValue* addedDuration,
                                  int32_t inFlags, int32_t* outFlags) {
-  UniqueHandle wrapper(HostMakeHandle(sizeof(Handle)));
-  if (!wrapper) {
-    OSErr error = HostLastAllocError();
-    return error ? error : kMemFullErr;
-  }
-  std::memcpy(*wrapper, &data, sizeof data);
+  Handle dataRef = nullptr;
+  if (OSErr error = MakeHandleDataRef(data, &dataRef)) return error;
+  UniqueHandle wrapper(dataRef);
   return AmrImportFromDataRef(instance, wrapper.get(), "hndl"_4cc, movie, targetTrack, usedTrack,
                               atTime, addedDuration, inFlags, outFlags);
 }

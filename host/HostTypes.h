@@ -104,7 +104,6 @@ struct FileSpec {
   const char* path;
 };
 
-// The record a data reference handle of type 'hndl' holds: the handle with the data.
 // A sample reference as the host's movie builder and importers hand it over.
 #pragma pack(push, 1)
 struct SampleReferenceRecord {

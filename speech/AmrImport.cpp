@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/ByteCursor.h"
+#include "host/HandleDataRef.h"
 #include "host/HostErrors.h"
 #include "host/HostResources.h"
 #include "speech/AmrSoundDescription.h"
@@ -262,10 +263,9 @@ ComponentResult AmrValidate(ImportAMRInstance* instance, const FileSpec* file, H
     return AmrValidateDataRef(instance, alias, "alis"_4cc, valid);
   }
   if (!dataHandle) return kParamErr;
-  UniqueHandle wrapper(HostMakeHandle(sizeof(Handle)));
-  if (OSErr error = HostLastAllocError()) return error;
-  if (!wrapper) return kMemFullErr;
-  std::memcpy(*wrapper, &dataHandle, sizeof dataHandle);
+  Handle dataRef = nullptr;
+  if (OSErr error = MakeHandleDataRef(dataHandle, &dataRef)) return error;
+  UniqueHandle wrapper(dataRef);
   return AmrValidateDataRef(instance, wrapper.get(), "hndl"_4cc, valid);
 }
 
