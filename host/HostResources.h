@@ -16,10 +16,19 @@ struct BlockReleaser {
 struct ComponentCloser {
   void operator()(ComponentInstanceRecord* ci) const { HostCloseComponent(ci); }
 };
+struct AtomContainerDisposer {
+  void operator()(AtomContainerRecord* container) const { HostDisposeAtomContainer(container); }
+};
+// For paths that end early; a close whose result counts is HostFileClose(file.release()).
+struct FileCloser {
+  void operator()(FileRecord* file) const { HostFileClose(file); }
+};
 
 using UniqueHandle = std::unique_ptr<char*, HandleReleaser>;
 using UniqueBlock = std::unique_ptr<char, BlockReleaser>;
 using UniqueComponent = std::unique_ptr<ComponentInstanceRecord, ComponentCloser>;
+using UniqueAtomContainer = std::unique_ptr<AtomContainerRecord, AtomContainerDisposer>;
+using UniqueFile = std::unique_ptr<FileRecord, FileCloser>;
 
 // Keeps a handle pinned while a pointer into it is held.
 class PinnedHandle {

@@ -4,6 +4,7 @@
 #include "host/HostErrors.h"
 #include "host/HostResources.h"
 #include "import3gpp/Brands.h"
+#include "import3gpp/EmbeddedTsml.h"
 #include "import3gpp/ImportMessages.h"
 #include "import3gpp/MovieResourceSource.h"
 #include "import3gpp/PropertyUserData.h"
@@ -78,14 +79,21 @@ OSErr RecordBrand(Movie movie, FourCC brand) {
   return HostSetMovieProperty(movie, "eat "_4cc, "brnd"_4cc, sizeof bytes, bytes);
 }
 
-// The movie fragments after the movie box. Their errors do not fail the import: the movie
-// holds what the fragments before the failure added. While the file is still arriving the
-// fragment state keeps the data handler for the idle calls.
-void ImportFragments(Eat3GPPInstance& instance, ImportRun& run) {
+// Failures of the system rather than of the file's contents.
+constexpr OSErr kSystemFailures[] = {kIoErr, kMemFullErr};
+
+// The movie fragments after the movie box. Errors of their contents do not fail the import: the
+// movie holds what the fragments before the failure added. A read that fails or memory that
+// runs out does, or the movie would lack samples without a word. While the file is still
+// arriving the fragment state keeps the data handler for the idle calls.
+OSErr ImportFragments(Eat3GPPInstance& instance, ImportRun& run) {
   Boolean closeDataHandler = 1;
-  MFH_Import(run.resource.get(), instance.brand, run.handler.get(), run.movie, run.inFlags,
-             run.outFlags, &instance.fragmentState, &closeDataHandler);
+  OSErr error = MFH_Import(run.resource.get(), instance.brand, run.handler.get(), run.movie,
+                           run.inFlags, run.outFlags, &instance.fragmentState, &closeDataHandler);
   if (!closeDataHandler) (void)run.handler.release();
+  for (OSErr failure : kSystemFailures)
+    if (error == failure) return error;
+  return 0;
 }
 
 OSErr ImportMovie(Eat3GPPInstance& instance, ImportRun& run) {
@@ -94,13 +102,13 @@ OSErr ImportMovie(Eat3GPPInstance& instance, ImportRun& run) {
   if (!instance.movieBox) return kNoMovieFound;
   if (OSErr error = TranslateMovieBox(instance, run)) return error;
   if (OSErr error = BuildMovie(run)) return error;
-  // Call point of the TSML import (ImportEmbeddedTsml, not in the library yet): for brand
-  // 'amc ' with a kept TSML box, its text track is added to the movie here.
+  if (instance.brand == "amc "_4cc && instance.tsmlBox) {
+    if (OSErr error = ImportEmbeddedTsml(instance, run.movie)) return error;
+  }
   if (OSErr error = AdjustImportedTracks(run.movie)) return error;
   if (OSErr error = TranslateOwnUserData(instance, run.movie)) return error;
   if (OSErr error = RecordBrand(run.movie, instance.brand)) return error;
-  ImportFragments(instance, run);
-  return 0;
+  return ImportFragments(instance, run);
 }
 
 }  // namespace

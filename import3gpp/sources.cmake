@@ -2,6 +2,7 @@
 target_sources(lvimporters_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Brands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DataReads.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EmbeddedTsml.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Import3GPP.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImportMessages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MovieResourceSource.cpp

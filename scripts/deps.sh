@@ -3,6 +3,8 @@
 set -euo pipefail
 packages=(build-essential cmake pkg-config clang-format libgtest-dev libgmock-dev
   libbenchmark-dev libcli11-dev rapidjson-dev libpugixml-dev libopencore-amrnb-dev ffmpeg)
+# `deps.sh fuzz`: the fuzz build (fuzz/run.sh) needs clang with its libFuzzer and sanitizer runtimes.
+if [ "${1:-}" = fuzz ]; then packages+=(clang libclang-rt-14-dev); fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

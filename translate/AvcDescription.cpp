@@ -19,14 +19,21 @@ using namespace fourcc_literals;
 constexpr uint32_t kColourPropertySize = 10;  // parameter type and three 16-bit indexes
 constexpr uint32_t kAspectPropertySize = 8;   // horizontal and vertical spacing
 
+// The colour and aspect step is best effort, but memory that runs out ends it with its error:
+// passed over, it would leave an entry other than the one it should be, without a word.
+OSErr MemoryErrorOf(OSErr error) {
+  return error == kMemFullErr ? error : OSErr(0);
+}
+
 // A copy of the first extension of that type, or none.
-UniqueHandle Extension(Handle description, FourCC type) {
+OSErr Extension(Handle description, FourCC type, UniqueHandle* extension) {
   Handle copy = nullptr;
-  if (HostGetVideoDescExtension(description, type, 1, &copy)) {
+  if (OSErr error = HostGetVideoDescExtension(description, type, 1, &copy)) {
     HostReleaseHandle(copy);
-    return nullptr;
+    return MemoryErrorOf(error);
   }
-  return UniqueHandle(copy);
+  extension->reset(copy);
+  return 0;
 }
 
 OSErr AddExtension(Handle description, FourCC type, const uint8_t* payload, size_t size) {
@@ -35,12 +42,14 @@ OSErr AddExtension(Handle description, FourCC type, const uint8_t* payload, size
   return HostAddVideoDescExtension(description, type, extension.get());
 }
 
-UniqueComponent OpenAvcDecoder() {
+// No decoder is none to ask; one that cannot be opened for want of memory is an error.
+OSErr OpenAvcDecoder(UniqueComponent* opened) {
   ComponentDescription wanted{"imdc"_4cc, "avc1"_4cc, "krvo"_4cc, 0, 0};
   Component component = HostFindComponent(nullptr, &wanted);
   ComponentInstance decoder = component ? HostInstantiateComponent(component) : nullptr;
   if (!decoder) decoder = HostInstantiateDefaultComponent("imdc"_4cc, "avc1"_4cc);
-  return UniqueComponent(decoder);
+  opened->reset(decoder);
+  return decoder ? OSErr(0) : MemoryErrorOf(HostLastAllocError());
 }
 
 // Asks the decoder about the stream of the 'avcC': the value buffer carries the address of the
@@ -62,58 +71,64 @@ std::vector<uint8_t> AskDecoder(ComponentInstance decoder, FourCC property, Hand
 }
 
 // The file's 11-byte 'nclx' form (with the full-range byte) becomes the host's 10-byte 'nclc'.
-void RewriteNclx(Handle description, Handle colr) {
+OSErr RewriteNclx(Handle description, Handle colr) {
   ByteCursor bytes = HandleCursor(colr);
   uint32_t type = 0;
   uint16_t primaries = 0, transfer = 0, matrix = 0;
   if (bytes.Size() != 11 || !bytes.Read32(type) || type != "nclx"_4cc || !bytes.Read16(primaries) ||
       !bytes.Read16(transfer) || !bytes.Read16(matrix))
-    return;
+    return 0;
   AtomBytes nclc;
   nclc.U32("nclc"_4cc).U16(primaries).U16(transfer).U16(matrix);
   int32_t count = 0;
-  if (HostCountVideoDescExtensions(description, "colr"_4cc, &count)) return;
+  if (OSErr error = HostCountVideoDescExtensions(description, "colr"_4cc, &count))
+    return MemoryErrorOf(error);
   for (int32_t i = 0; i < count; ++i)
-    if (HostRemoveVideoDescExtension(description, "colr"_4cc, 1)) return;
-  (void)AddExtension(description, "colr"_4cc, nclc.Bytes().data(), nclc.Bytes().size());
+    if (OSErr error = HostRemoveVideoDescExtension(description, "colr"_4cc, 1))
+      return MemoryErrorOf(error);
+  return MemoryErrorOf(
+      AddExtension(description, "colr"_4cc, nclc.Bytes().data(), nclc.Bytes().size()));
 }
 
-void AddDecoderColour(Handle description, ComponentInstance decoder, Handle avcC) {
+OSErr AddDecoderColour(Handle description, ComponentInstance decoder, Handle avcC) {
   std::vector<uint8_t> answer = AskDecoder(decoder, "nclc"_4cc, avcC, kColourPropertySize);
-  if (answer.empty()) return;
+  if (answer.empty()) return 0;
   const char* a = reinterpret_cast<const char*>(answer.data());
   AtomBytes colr;
   colr.U32(LoadNative<uint32_t>(a))
       .U16(LoadNative<uint16_t>(a + 4))
       .U16(LoadNative<uint16_t>(a + 6))
       .U16(LoadNative<uint16_t>(a + 8));
-  (void)AddExtension(description, "colr"_4cc, colr.Bytes().data(), colr.Bytes().size());
+  return MemoryErrorOf(
+      AddExtension(description, "colr"_4cc, colr.Bytes().data(), colr.Bytes().size()));
 }
 
-void AddDecoderAspect(Handle description, ComponentInstance decoder, Handle avcC) {
+OSErr AddDecoderAspect(Handle description, ComponentInstance decoder, Handle avcC) {
   std::vector<uint8_t> answer = AskDecoder(decoder, "pasp"_4cc, avcC, kAspectPropertySize);
-  if (answer.empty()) return;
+  if (answer.empty()) return 0;
   const char* a = reinterpret_cast<const char*>(answer.data());
   uint32_t horizontal = LoadNative<uint32_t>(a), vertical = LoadNative<uint32_t>(a + 4);
-  if (!horizontal || !vertical) return;
+  if (!horizontal || !vertical) return 0;
   AtomBytes pasp;
   pasp.U32(horizontal).U32(vertical);
-  (void)AddExtension(description, "pasp"_4cc, pasp.Bytes().data(), pasp.Bytes().size());
+  return MemoryErrorOf(
+      AddExtension(description, "pasp"_4cc, pasp.Bytes().data(), pasp.Bytes().size()));
 }
 
 // Best effort: an entry the decoder cannot inform is translated all the same.
-void AddColourAndAspect(Handle description) {
-  UniqueHandle colr = Extension(description, "colr"_4cc);
-  UniqueHandle pasp = Extension(description, "pasp"_4cc);
-  UniqueHandle avcC = Extension(description, "avcC"_4cc);
-  if (!avcC) return;
-  UniqueComponent decoder = OpenAvcDecoder();
-  if (!decoder) return;
-  if (colr)
-    RewriteNclx(description, colr.get());
-  else
-    AddDecoderColour(description, decoder.get(), avcC.get());
-  if (!pasp) AddDecoderAspect(description, decoder.get(), avcC.get());
+OSErr AddColourAndAspect(Handle description) {
+  UniqueHandle colr, pasp, avcC;
+  if (OSErr error = Extension(description, "colr"_4cc, &colr)) return error;
+  if (OSErr error = Extension(description, "pasp"_4cc, &pasp)) return error;
+  if (OSErr error = Extension(description, "avcC"_4cc, &avcC)) return error;
+  if (!avcC) return 0;
+  UniqueComponent decoder;
+  if (OSErr error = OpenAvcDecoder(&decoder)) return error;
+  if (!decoder) return 0;
+  OSErr error = colr ? RewriteNclx(description, colr.get())
+                     : AddDecoderColour(description, decoder.get(), avcC.get());
+  if (error) return error;
+  return pasp ? OSErr(0) : AddDecoderAspect(description, decoder.get(), avcC.get());
 }
 
 }  // namespace
@@ -144,8 +159,9 @@ OSErr TranslateAvcEntry(Handle entry, Handle* description) {
     StoreBig32(*copy, size + 4);
   }
   NativeVideoDescription native(copy.get());
-  if (!native.Error()) AddColourAndAspect(copy.get());
+  OSErr colourError = native.Error() ? OSErr(0) : AddColourAndAspect(copy.get());
   if (OSErr e = native.Finish()) return e;
+  if (colourError) return colourError;
   *description = copy.release();
   return 0;
 }

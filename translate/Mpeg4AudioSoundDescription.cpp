@@ -1,5 +1,7 @@
 // MPEG-4 audio in 'mp4a' entries: the host derives the description from the elementary stream
 // descriptor; this side finds the descriptor and supplies the channel layout when it can.
+#include <utility>
+
 #include "host/HostErrors.h"
 #include "host/HostResources.h"
 #include "translate/DescriptionBytes.h"
@@ -14,18 +16,19 @@ using namespace fourcc_literals;
 constexpr size_t kMinimumEntrySize = 48;
 constexpr uint32_t kEsdsHeaderSize = 12;  // header, version and flags
 
-// The channel layout of the stream, or none: the description does without one.
-UniqueBlock ChannelLayout(ByteCursor descriptor, uint32_t* layoutSize) {
+// The channel layout of the stream, or none when the host cannot tell one: the description does
+// without it. Running out of memory for a layout that the stream has is an error all the same.
+OSErr ChannelLayout(ByteCursor descriptor, UniqueBlock* layout, uint32_t* layoutSize) {
   *layoutSize = 0;
   uint32_t size = 0;
   uint32_t length = uint32_t(descriptor.Size());
-  if (HostAudioPropertySize("escl"_4cc, length, descriptor.Current(), &size) || size == 0)
-    return nullptr;
-  UniqueBlock layout(HostAllocBlock(int32_t(size)));
-  if (!layout || HostAudioProperty("escl"_4cc, length, descriptor.Current(), &size, layout.get()))
-    return nullptr;
+  if (HostAudioPropertySize("escl"_4cc, length, descriptor.Current(), &size) || size == 0) return 0;
+  UniqueBlock made(HostAllocBlock(int32_t(size)));
+  if (!made) return kMemFullErr;
+  if (HostAudioProperty("escl"_4cc, length, descriptor.Current(), &size, made.get())) return 0;
+  *layout = std::move(made);
   *layoutSize = size;
-  return layout;
+  return 0;
 }
 
 }  // namespace
@@ -50,7 +53,8 @@ OSErr BuildMpeg4AudioSoundDescription(Handle entry, Handle* description) {
   if (HostStreamInfoFromEsds(descriptor.Current(), uint32_t(descriptor.Size()), &info))
     return kBadSoundDescription;
   uint32_t layoutSize = 0;
-  UniqueBlock layout = ChannelLayout(descriptor, &layoutSize);
+  UniqueBlock layout;
+  if (OSErr error = ChannelLayout(descriptor, &layout, &layoutSize)) return error;
   Handle made = nullptr;
   OSErr error =
       HostSoundDescriptionFromStreamInfo(&info, layout.get(), layoutSize, descriptor.Current(),

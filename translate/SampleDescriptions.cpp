@@ -20,6 +20,7 @@ using namespace fourcc_literals;
 constexpr uint32_t kStsdHeaderSize = 16;  // atom header, version and flags, entry count
 constexpr uint32_t kEntryHeaderSize = 8;
 constexpr uint32_t kSizeField = 0;
+constexpr OSErr kBuilderFoundNoConfig = -1;
 
 struct SoundBuilder {
   OSErr (*test)(Handle entry, bool* yes);  // none: the builder of every other entry
@@ -82,7 +83,9 @@ OSErr BuildSoundDescription(Handle entry, UniqueHandle* description) {
     Handle made = nullptr;
     OSErr error = b.build(entry, &made);
     description->reset(made);
-    return error;
+    // A builder's -1 (no decoder information, or a malformed descriptor) is no code that a
+    // caller of the import could name: the entry is one that cannot be translated.
+    return error == kBuilderFoundNoConfig ? kBadSoundDescription : error;
   }
   return kBadSoundDescription;
 }

@@ -100,8 +100,9 @@ OSErr HandleUserDataText(MovieRewriter* rewriter, uint32_t atomSize, UserTextKin
   kind->languagesSeen.set(size_t(language));
 
   UniqueHandle converted;
-  if (ConvertString(rewriter, atomSize, language, &converted))
-    return PassOver(rewriter, atomSize, kUnreadableText);
+  OSErr conversion = ConvertString(rewriter, atomSize, language, &converted);
+  if (conversion == kMemFullErr) return conversion;  // no text is unreadable for want of memory
+  if (conversion) return PassOver(rewriter, atomSize, kUnreadableText);
   if (OSErr error = AppendRecord(kind, language, converted)) return error;
   rewriter->readOffset += atomSize;
   return 0;

@@ -16,11 +16,16 @@ struct TsmlTrackBox {
   int16_t right;
 };
 
+// Content nested deeper than this many element levels is passed over, so that a hostile
+// document cannot exhaust the stack of the converter's recursive walk.
+inline constexpr int32_t kTsmlMaxNesting = 256;
+
 // Converts `length` bytes of TSML in `encoding` (0: Shift-JIS) into TeXML in UTF-8, timed in
 // `timeScale`; a telop without an end lasts until `defaultEnd`. On success *teXml is a new
 // handle holding the document without a terminating zero; on failure it is left unchanged.
-// -50 without bytes, -2158 when the document is not well-formed, -108 when the base services
-// cannot make a string, data object or tree, or an error of the text conversion.
+// -50 without bytes or with a time scale of 0, -2158 when the document is not well-formed,
+// -108 when a string, data object, tree or handle cannot be made, or an error of the text
+// conversion.
 OSErr TSML_ConvertToTeXML(const uint8_t* bytes, int32_t length, Handle* teXml,
                           const TsmlTrackBox* box, uint32_t timeScale, uint32_t defaultEnd,
                           TextEncoding encoding);
@@ -31,7 +36,7 @@ OSErr TSML_ConvertDocument(const uint8_t* bytes, int32_t length, BaseData* teXml
                            TextEncoding encoding);
 
 // The TeXML text of a parsed TSML tree as a new immutable string, or none when the base
-// services cannot make one.
+// services cannot make one of the strings the text is built from.
 BaseString TSML_BuildTeXML(const TsmlTrackBox* box, uint32_t timeScale, uint32_t defaultEnd,
                            BaseTree tree);
 

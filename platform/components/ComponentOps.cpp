@@ -10,6 +10,7 @@
 #include "platform/components/ComponentManager.h"
 #include "platform/components/Manifest.h"
 #include "platform/components/Registry.h"
+#include "platform/faults/FaultPoints.h"
 #include "platform/memory/Handles.h"
 
 namespace lvp {
@@ -103,6 +104,10 @@ lv::OSErr lvp::HostOpenComponent(lv::Component component, lv::ComponentInstance*
   *instance = nullptr;
   Registry& registry = Registry::Instance();
   if (!registry.Contains(component)) return lv::kParamErr;
+  if (AllocationFails()) {
+    SetLastAllocError(lv::kMemFullErr);
+    return lv::kMemFullErr;
+  }
   auto ci = std::make_unique<lv::ComponentInstanceRecord>();
   ci->component = component;
   if (component->makeInternal) {

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "host/HostErrors.h"
+#include "platform/faults/FaultPoints.h"
 #include "platform/memory/Handles.h"
 
 namespace lvp {
@@ -53,6 +54,7 @@ lv::OSErr DataHandler::Read(void* buffer, int64_t offset, int64_t size) {
   if (offset > total || size > total - offset) return lv::kEofErr;
   if (size == 0) return 0;
   if (download_) download_->WaitFor(offset + size);
+  if (ReadFails()) return lv::kIoErr;
   return ReadRange(buffer, offset, size_t(size));
 }
 

@@ -1,6 +1,7 @@
 // A file descriptor that closes itself.
 #pragma once
 
+#include <errno.h>
 #include <unistd.h>
 
 #include <utility>
@@ -25,9 +26,14 @@ class UniqueFd {
 
   int Get() const { return fd_; }
   bool Valid() const { return fd_ >= 0; }
-  void Reset() {
-    if (fd_ >= 0) ::close(fd_);
+  void Reset() { (void)Close(); }
+  // Closes now, for callers that report what the close says (a write error may show only here):
+  // 0 or the errno.
+  int Close() {
+    int error = 0;
+    if (fd_ >= 0 && ::close(fd_) != 0) error = errno;
     fd_ = -1;
+    return error;
   }
 
  private:

@@ -7,6 +7,7 @@
 
 #include "host/HostErrors.h"
 #include "platform/PlatformOps.h"
+#include "platform/faults/FaultPoints.h"
 
 namespace lvp {
 namespace {
@@ -36,6 +37,10 @@ HandleRecord* RecordOf(lv::Handle h) {
 lv::Handle NewHandle(int32_t size, bool zeroed) {
   if (size < 0) {
     tLastAllocError = lv::kParamErr;
+    return nullptr;
+  }
+  if (AllocationFails()) {
+    tLastAllocError = lv::kMemFullErr;
     return nullptr;
   }
   auto* record = new (std::nothrow) HandleRecord{};
@@ -100,7 +105,7 @@ lv::OSErr lvp::HostResizeHandle(lv::Handle h, int32_t size) {
   // A pinned handle never moves.
   if (record->pinCount > 0) return tLastAllocError = lv::kMemFullErr;
   int32_t capacity = gMoveOnGrow ? size : std::max(size, record->capacity + record->capacity / 2);
-  char* data = static_cast<char*>(std::malloc(size_t(capacity)));
+  char* data = AllocationFails() ? nullptr : static_cast<char*>(std::malloc(size_t(capacity)));
   if (!data) return tLastAllocError = lv::kMemFullErr;
   std::memcpy(data, record->data, size_t(record->size));
   std::free(record->data);
@@ -142,7 +147,8 @@ lv::Ptr lvp::HostMakeZeroedBlock(int32_t size) {
     tLastAllocError = lv::kParamErr;
     return nullptr;
   }
-  auto* p = static_cast<lv::Ptr>(std::calloc(size_t(std::max(size, 1)), 1));
+  auto* p =
+      AllocationFails() ? nullptr : static_cast<lv::Ptr>(std::calloc(size_t(std::max(size, 1)), 1));
   tLastAllocError = p ? 0 : lv::kMemFullErr;
   return p;
 }
@@ -158,7 +164,8 @@ lv::Ptr lvp::HostAllocRawBlock(int32_t size) {
     tLastAllocError = lv::kParamErr;
     return nullptr;
   }
-  auto* p = static_cast<lv::Ptr>(std::malloc(size_t(std::max(size, 1))));
+  auto* p =
+      AllocationFails() ? nullptr : static_cast<lv::Ptr>(std::malloc(size_t(std::max(size, 1))));
   tLastAllocError = p ? 0 : lv::kMemFullErr;
   return p;
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/PlatformOps.h"
+#include "platform/faults/FaultPoints.h"
 #include "platform/movie/HandleBytes.h"
 #include "platform/movie/Movie.h"
 #include "platform/movie/OperationFrame.h"
@@ -13,6 +14,7 @@ lv::Media lvp::HostCreateMedia(lv::Track track, lv::FourCC mediaType, lv::TimeSc
                                lv::Handle dataRef, lv::FourCC dataRefType) {
   lv::Media media = nullptr;
   Apply(track, [&](lv::TrackRecord& t) {
+    ThrowIfAllocationFails();
     lv::Media made = nullptr;
     if (lv::OSErr error = t.CreateMedia(mediaType, timeScale, made)) return error;
     if (dataRef) {
@@ -43,6 +45,7 @@ lv::OSErr lvp::HostAddMediaSampleReferences(lv::Media media, lv::Handle sampleDe
                                             lv::TimeValue* sampleTime) {
   return Apply(media, [&](MediaRecord& m) {
     if (!sampleDescription || count < 0 || (count > 0 && !references)) return lv::kParamErr;
+    ThrowIfAllocationFails();
     std::vector<SampleRun> runs;
     runs.reserve(size_t(count));
     for (const lv::SampleReferenceRecord& r : std::span(references, size_t(count))) {
@@ -117,6 +120,7 @@ lv::OSErr lvp::HostAppendMediaSample(lv::Media media, lv::Handle data, int32_t o
       return lv::kParamErr;
     auto bytes = HandleBytes(data);
     if (size_t(offset) > bytes.size() || size > bytes.size() - size_t(offset)) return lv::kParamErr;
+    ThrowIfAllocationFails();
     int64_t firstTime = m.DecodeDuration();
     if (lv::OSErr error =
             m.AppendSampleBytes(HandleBytes(sampleDescription), bytes.subspan(size_t(offset), size),

@@ -1,5 +1,6 @@
 // The host operations on movies.
 #include "platform/PlatformOps.h"
+#include "platform/faults/FaultPoints.h"
 #include "platform/memory/Handles.h"
 #include "platform/movie/Movie.h"
 #include "platform/movie/OperationFrame.h"
@@ -75,6 +76,7 @@ lv::OSErr lvp::HostSetMovieProperty(lv::Movie movie, lv::FourCC propertyClass,
                                     lv::FourCC propertyID, uint32_t valueSize, const void* value) {
   return Apply(movie, [&](MovieRecord& m) {
     if (valueSize > 0 && !value) return lv::kParamErr;
+    ThrowIfAllocationFails();
     m.SetProperty(propertyClass, propertyID,
                   {static_cast<const uint8_t*>(value), size_t(valueSize)});
     return lv::kNoErr;
@@ -86,7 +88,10 @@ lv::OSErr lvp::HostSetMovieSwitch(lv::FourCC which, lv::Movie movie, bool on) {
 }
 
 lv::Track lvp::HostCreateTrack(lv::Movie movie, lv::Fixed width, lv::Fixed height, int16_t volume) {
-  return Query(movie, [&](MovieRecord& m) { return &m.NewTrack(width, height, volume); });
+  return Query(movie, [&](MovieRecord& m) {
+    ThrowIfAllocationFails();
+    return &m.NewTrack(width, height, volume);
+  });
 }
 
 void lvp::HostDisposeTrack(lv::Track track) {

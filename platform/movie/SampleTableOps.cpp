@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "platform/PlatformOps.h"
+#include "platform/faults/FaultPoints.h"
 #include "platform/movie/HandleBytes.h"
 #include "platform/movie/Movie.h"
 #include "platform/movie/OperationFrame.h"
@@ -16,6 +17,7 @@ lv::OSErr lvp::HostCreateSampleTable(lv::BaseAllocator, lv::TimeScale timeScale,
     if (!table) return lv::kParamErr;
     *table = nullptr;
     if (timeScale <= 0) return lv::kParamErr;
+    ThrowIfAllocationFails();
     *table = new SampleTableRecord(timeScale);
     return lv::kNoErr;
   });
@@ -25,6 +27,7 @@ lv::OSErr lvp::HostAddSampleDescriptionToTable(lv::SampleTable table, lv::Handle
                                                int32_t mediaIndex, int64_t* descriptionID) {
   return Apply(table, [&](SampleTableRecord& t) {
     if (!description || mediaIndex < 0) return lv::kParamErr;
+    ThrowIfAllocationFails();
     size_t id = t.AddDescription(HandleBytes(description), size_t(mediaIndex));
     if (descriptionID) *descriptionID = int64_t(id);
     return lv::kNoErr;
@@ -40,6 +43,7 @@ lv::OSErr lvp::HostAddSampleReferencesToTable(lv::SampleTable table, int64_t dat
     if (dataOffset < 0 || sampleCount < 0 || descriptionID <= 0 ||
         descriptionID > int64_t(t.Descriptions().size()))
       return lv::kParamErr;
+    ThrowIfAllocationFails();
     StagedReference reference{
         uint64_t(dataOffset),  dataSize,    decodeDuration,         compositionOffset,
         uint64_t(sampleCount), sampleFlags, uint32_t(descriptionID)};
@@ -60,6 +64,7 @@ lv::OSErr lvp::HostAddSampleTableToMedia(lv::Media media, lv::SampleTable table,
   return Apply(media, [&](lv::MediaRecord& m) {
     // Times of another scale would be taken for the media's own.
     if (!table || firstSample < 1 || count < 0 || table->Scale() != m.Scale()) return lv::kParamErr;
+    ThrowIfAllocationFails();
     std::vector<SampleRun> runs;
     if (lv::OSErr error = table->RunsOf(uint64_t(firstSample), uint64_t(count), runs)) return error;
     int64_t firstTime = m.DecodeDuration();

@@ -1,5 +1,6 @@
 // The host operations on tracks.
 #include "platform/PlatformOps.h"
+#include "platform/faults/FaultPoints.h"
 #include "platform/movie/Movie.h"
 #include "platform/movie/OperationFrame.h"
 
@@ -17,6 +18,7 @@ lv::OSErr lvp::HostInsertMediaSegment(lv::Track track, lv::TimeValue trackStart,
                                       lv::TimeValue mediaTime, lv::TimeValue mediaDuration,
                                       lv::Fixed rate) {
   return Apply(track, [&](TrackRecord& t) {
+    ThrowIfAllocationFails();
     return t.InsertMediaSegment(trackStart, mediaTime, mediaDuration, rate);
   });
 }

@@ -4,6 +4,7 @@
 
 #include "host/HostErrors.h"
 #include "platform/PlatformOps.h"
+#include "platform/faults/FaultPoints.h"
 #include "platform/notices/NoticeStore.h"
 
 namespace lvp {
@@ -25,6 +26,7 @@ std::vector<std::string> Texts(std::initializer_list<const char*> given) {
 lv::OSErr Post(lv::ComponentInstance source, int16_t severity, int32_t code,
                std::initializer_list<const char*> texts) {
   try {
+    ThrowIfAllocationFails();
     NoticeStore::Instance().Post(source, code, severity, Texts(texts));
     return 0;
   } catch (const std::bad_alloc&) {

@@ -6,6 +6,7 @@
 
 #include "host/HostErrors.h"
 #include "platform/PlatformOps.h"
+#include "platform/faults/FaultPoints.h"
 
 namespace lvp {
 namespace {
@@ -57,7 +58,7 @@ const std::vector<uint8_t>* AtomData(lv::AtomContainer container, lv::Atom atom)
 
 lv::OSErr lvp::HostNewAtomContainer(lv::AtomContainer* container) {
   if (!container) return lv::kParamErr;
-  *container = new (std::nothrow) lv::AtomContainerRecord();
+  *container = AllocationFails() ? nullptr : new (std::nothrow) lv::AtomContainerRecord();
   return *container ? lv::OSErr(0) : lv::kMemFullErr;
 }
 

@@ -3,6 +3,7 @@
 
 #include "host/HostErrors.h"
 #include "platform/PlatformOps.h"
+#include "platform/faults/FaultPoints.h"
 #include "platform/movie/HandleBytes.h"
 #include "platform/movie/Movie.h"
 #include "platform/movie/OperationFrame.h"
@@ -31,6 +32,7 @@ lv::OSErr lvp::HostBuildMovieFromResource(lv::Movie* movie, int32_t flags, lv::B
     bool into = (flags & kBuildIntoMovie) != 0;
     if (!movie || (into && !*movie) || !reader || !dataRef || (flags & ~kKnownBuildFlags))
       return lv::kParamErr;
+    ThrowIfAllocationFails();
     std::vector<uint8_t> movieAtom;
     if (lv::OSErr error = resource::ReadMovieAtom(reader, source, movieAtom)) return error;
 

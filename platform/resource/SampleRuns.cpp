@@ -1,5 +1,6 @@
 #include "platform/resource/SampleRuns.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "host/HostErrors.h"
@@ -11,7 +12,7 @@ namespace {
 
 constexpr size_t kRunsPerBatch = 1024;
 
-// Whether `next`, one sample, can join `run`.
+// Whether `next`, samples back to back, can join `run`.
 bool Continues(const lvp::SampleRun& run, const lvp::SampleRun& next) {
   return run.count > 0 && next.size == run.size && next.duration == run.duration &&
          next.compositionOffset == run.compositionOffset && next.flags == run.flags &&
@@ -63,24 +64,35 @@ lv::OSErr AddSamples(const SampleTables& tables, lv::MediaRecord& media) {
   for (uint32_t c = 0; c < tables.chunkCount; ++c) {
     ChunkInfo chunk = chunks.Next();
     uint64_t offset = chunk.offset;
-    for (uint32_t s = 0; s < chunk.samples; ++s) {
-      lvp::SampleRun sample;
-      sample.dataOffset = offset;
-      sample.size = sizes.Next();
-      sample.duration = durations.Next();
+    for (uint32_t s = 0; s < chunk.samples;) {
+      // The next samples that every table gives the same values, taken in one step.
+      uint32_t alike = std::min({chunk.samples - s, sizes.Alike(), durations.Alike(),
+                                 offsets ? offsets->Alike() : IteratorBase::kAllAlike, sync.Alike(),
+                                 dependencies.Alike()});
+      lvp::SampleRun samples;
+      samples.dataOffset = offset;
+      samples.size = sizes.Next();
+      samples.duration = durations.Next();
       uint32_t composition = offsets ? offsets->Next() : 0;
-      sample.compositionOffset = signedOffsets ? int64_t(int32_t(composition)) : composition;
-      sample.flags = dependencies.Next() | (sync.Next() ? 0 : lvp::kSampleNotSync);
-      sample.descriptionIndex = chunk.description;
-      offset += sample.size;
-      if (Continues(run, sample)) {
-        ++run.count;
+      samples.compositionOffset = signedOffsets ? int64_t(int32_t(composition)) : composition;
+      samples.flags = dependencies.Next() | (sync.Next() ? 0 : lvp::kSampleNotSync);
+      samples.descriptionIndex = chunk.description;
+      samples.count = alike;
+      sizes.Skip(alike - 1);
+      durations.Skip(alike - 1);
+      if (offsets) offsets->Skip(alike - 1);
+      sync.Skip(alike - 1);
+      dependencies.Skip(alike - 1);
+      offset += uint64_t(samples.size) * alike;
+      s += alike;
+      if (Continues(run, samples)) {
+        run.count += alike;
         continue;
       }
       if (run.count > 0) {
         if (lv::OSErr error = batches.Add(run)) return error;
       }
-      run = sample;
+      run = samples;
     }
   }
   if (run.count > 0) {

@@ -4,15 +4,28 @@
 
 namespace lvp::resource {
 
-uint32_t CountedValues::Next() {
+bool CountedValues::Load() {
   while (left_ == 0) {
     if (ReadFields(entries_, left_, value_)) {
       failed_ = true;
-      return 0;
+      return false;
     }
   }
+  return true;
+}
+
+uint32_t CountedValues::Next() {
+  if (!Load()) return 0;
   --left_;
   return value_;
+}
+
+uint32_t CountedValues::Alike() {
+  return Load() ? left_ : 1;
+}
+
+void CountedValues::Skip(uint32_t samples) {
+  left_ -= samples < left_ ? samples : left_;
 }
 
 uint32_t SampleSizes::Next() {
@@ -51,6 +64,15 @@ bool SyncSamples::LoadNext() {
   --left_;
   if (ReadFields(entries_, nextSync_)) failed_ = true;
   return !failed_;
+}
+
+// The sample after number_ is a sync sample alone; before the next sync sample (or without
+// one) the samples are all alike.
+uint32_t SyncSamples::Alike() {
+  if (!present_) return kAllAlike;
+  while (nextSync_ != 0 && nextSync_ <= number_) LoadNext();
+  if (nextSync_ == 0) return kAllAlike;
+  return nextSync_ == number_ + 1 ? 1 : nextSync_ - number_ - 1;
 }
 
 bool SyncSamples::Next() {

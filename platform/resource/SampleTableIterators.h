@@ -1,9 +1,15 @@
 // One iterator per sample table atom, each answering for the next sample (or chunk) in turn,
 // so that a media's samples are expanded without a record per sample. The tables are checked
 // first (ParseSampleTables); a read that still finds no entry marks the iterator failed.
+//
+// A table may declare billions of samples in a few bytes (one entry of a count, a constant
+// size): each sample iterator also tells how many of its next samples share the next one's
+// value (Alike) and steps past those after the first (Skip), so that the samples are expanded
+// in steps of entries rather than of samples.
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 #include "base/ByteCursor.h"
@@ -14,6 +20,8 @@ namespace lvp::resource {
 class IteratorBase {
  public:
   bool Failed() const { return failed_; }
+  // What Alike answers for a table that gives every sample the same value.
+  static constexpr uint32_t kAllAlike = std::numeric_limits<uint32_t>::max();
 
  protected:
   bool failed_ = false;
@@ -24,8 +32,12 @@ class CountedValues : public IteratorBase {
  public:
   explicit CountedValues(const EntryTable& table) : entries_(table.entries) {}
   uint32_t Next();
+  uint32_t Alike();             // at least 1
+  void Skip(uint32_t samples);  // after Next, at most Alike() - 1 of the samples it counted
 
  private:
+  bool Load();  // the entry of the next sample; false when there is none
+
   lv::ByteCursor entries_;
   uint32_t left_ = 0;
   uint32_t value_ = 0;
@@ -35,6 +47,8 @@ class SampleSizes : public IteratorBase {
  public:
   explicit SampleSizes(const SampleSizeTable& table) : table_(table), entries_(table.entries) {}
   uint32_t Next();
+  uint32_t Alike() const { return table_.fieldBits == 0 ? kAllAlike : 1; }
+  void Skip(uint32_t) {}  // only a constant size has samples to skip, and nothing to read
 
  private:
   SampleSizeTable table_;
@@ -48,6 +62,8 @@ class SyncSamples : public IteratorBase {
  public:
   explicit SyncSamples(const std::optional<EntryTable>& table);
   bool Next();
+  uint32_t Alike();
+  void Skip(uint32_t samples) { number_ += samples; }
 
  private:
   bool LoadNext();
@@ -89,6 +105,8 @@ class DependencyFlags : public IteratorBase {
  public:
   explicit DependencyFlags(const std::optional<lv::ByteCursor>& bytes) : bytes_(bytes) {}
   uint32_t Next();
+  uint32_t Alike() const { return bytes_ ? 1 : kAllAlike; }
+  void Skip(uint32_t) {}  // only without a table are there samples to skip
 
  private:
   std::optional<lv::ByteCursor> bytes_;

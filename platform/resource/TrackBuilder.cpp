@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "host/HostErrors.h"
+#include "platform/faults/FaultPoints.h"
 #include "platform/resource/AtomView.h"
 #include "platform/resource/DataReferences.h"
 #include "platform/resource/EditAtoms.h"
@@ -196,6 +197,7 @@ lv::OSErr BuildTrack(lv::ByteCursor trak, TrackBuild& build,
   lv::TrackRecord* track = NewTrack(plan.header, build);
   if (!track) return lv::kInvalidMovieResource;
   TrackUndo undo(build.movie, *track);
+  ThrowIfAllocationFails();  // filling allocates the track's tables
   if (lv::OSErr error = FillTrack(plan, build, *track)) return error;
   build.byResourceID[plan.header.id] = track;
   undo.Keep();

@@ -1,22 +1,41 @@
 #include "platform/strings/BaseStrings.h"
 
 #include <cstring>
-#include <span>
 
 #include "platform/text/TextConverter.h"
 #include "platform/text/TextEncodings.h"
 
 namespace lvp {
 
-bool StringRecord::AppendUtf8(std::string_view text) {
+bool StringRecord::Fits(size_t length) const {
+  return length <= size_t(INT32_MAX) && (maxLength_ <= 0 || length <= size_t(maxLength_));
+}
+
+bool StringRecord::AppendUnits(std::u16string_view units) {
+  if (!Fits(units_.size() + units.size())) return false;
+  units_.append(units);
+  return true;
+}
+
+bool StringRecord::AppendEncoded(lv::TextEncoding encoding, std::span<const uint8_t> bytes) {
   std::vector<uint8_t> utf16;
-  std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-  if (ConvertText(kEncodingUtf8, NativeUtf16Encoding(), bytes, utf16)) return false;
+  if (ConvertText(encoding, NativeUtf16Encoding(), bytes, utf16)) return false;
   size_t added = utf16.size() / sizeof(char16_t);
-  if (maxLength_ > 0 && units_.size() + added > size_t(maxLength_)) return false;
+  if (!Fits(units_.size() + added)) return false;
   size_t end = units_.size();
   units_.resize(end + added);
   if (added) std::memcpy(&units_[end], utf16.data(), added * sizeof(char16_t));
+  return true;
+}
+
+bool StringRecord::AppendUtf8(std::string_view text) {
+  std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  return AppendEncoded(kEncodingUtf8, bytes);
+}
+
+bool StringRecord::ReplaceUnits(std::u16string units) {
+  if (!Fits(units.size())) return false;
+  units_ = std::move(units);
   return true;
 }
 

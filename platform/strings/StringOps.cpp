@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/PlatformOps.h"
+#include "platform/faults/FaultPoints.h"
 #include "platform/strings/Allocators.h"
 #include "platform/strings/BaseStrings.h"
 
@@ -33,6 +34,7 @@ bool Format(const char* format, va_list arguments, std::string& text) {
 
 lv::BaseMutableString lvp::HostStringCreateMutable(lv::BaseAllocator allocator, int32_t maxLength) {
   if (!CreatesObjects(allocator) || maxLength < 0) return nullptr;
+  if (AllocationFails()) return nullptr;
   auto* record = new (std::nothrow) StringRecord(true, maxLength);
   return record ? ObjectOf(record) : nullptr;
 }

@@ -7,6 +7,7 @@
 
 #include "host/HostErrors.h"
 #include "platform/PlatformOps.h"
+#include "platform/faults/FaultPoints.h"
 #include "platform/prefs/AtomContainer.h"
 
 namespace lvp {
@@ -83,6 +84,10 @@ lv::OSErr ParseXmlBytes(lv::XmlParserRecord* parser, const char* bytes, size_t s
     lvp::HostDisposeAtomContainer(parser->positions);
     parser->positions = nullptr;
   }
+  if (AllocationFails()) {
+    parser->tree.reset();
+    return lv::kMemFullErr;
+  }
   pugi::xml_parse_result result = parser->tree.load_buffer(bytes, size, kParseOptions);
   // pugixml takes several top-level elements; XML allows one.
   auto elements = parser->tree.children();
@@ -152,14 +157,21 @@ bool IsContentNode(pugi::xml_node node) {
   }
 }
 
+// A walk in document order without recursion: elements nested however deep cannot exhaust the
+// stack.
 std::string ContentOf(pugi::xml_node node) {
   if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) return node.value();
   std::string content;
-  for (pugi::xml_node child : node.children()) {
-    if (child.type() == pugi::node_element || child.type() == pugi::node_pcdata ||
-        child.type() == pugi::node_cdata) {
-      content += ContentOf(child);
+  pugi::xml_node at = node.first_child();
+  while (at) {
+    if (at.type() == pugi::node_pcdata || at.type() == pugi::node_cdata) content += at.value();
+    if (at.type() == pugi::node_element && at.first_child()) {
+      at = at.first_child();
+      continue;
     }
+    while (at != node && !at.next_sibling()) at = at.parent();
+    if (at == node) break;
+    at = at.next_sibling();
   }
   return content;
 }

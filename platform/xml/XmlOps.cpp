@@ -4,11 +4,13 @@
 
 #include "host/HostErrors.h"
 #include "platform/PlatformOps.h"
+#include "platform/faults/FaultPoints.h"
 #include "platform/xml/XmlDocument.h"
 
 namespace {
 
 lv::XmlRef NewRef(lv::XmlParserRecord* parser, pugi::xml_node node) {
+  if (lvp::AllocationFails()) return nullptr;
   return new (std::nothrow) lv::XmlRefRecord{parser, node, {}};
 }
 
@@ -33,7 +35,7 @@ lv::OSErr lvp::HostXmlNewParser(lv::XmlParser* parser, int32_t, int32_t, lv::Xml
   if (!parser || !document) return lv::kParamErr;
   *parser = nullptr;
   *document = nullptr;
-  auto* made = new (std::nothrow) lv::XmlParserRecord();
+  auto* made = lvp::AllocationFails() ? nullptr : new (std::nothrow) lv::XmlParserRecord();
   if (!made) return lv::kMemFullErr;
   lv::XmlRef documentRef = NewRef(made, made->tree);
   if (!documentRef) {

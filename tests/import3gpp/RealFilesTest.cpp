@@ -52,6 +52,8 @@ struct RealFile {
   // the host's order (copyright, author, title, description).
   std::vector<lv::FourCC> keptUserData = {};
   std::vector<ExpectedText> texts = {};
+  // Tracks the importer adds after those of the file (the text track of embedded telops).
+  size_t addedTracks = 0;
 };
 
 constexpr lv::FourCC kCopyright = 0xA9637079;    // ©cpy
@@ -82,6 +84,8 @@ const RealFile kFiles[] = {
                {kDescription, kEnglish, "Synthetic speech"}}},
     {.name = "timed_text.3gp", .source = Source::kFixture, .hiddenTracks = {2}},
     {.name = "amr_wb.3gp", .source = Source::kFixture, .result = kUntranslatableSound},
+    {.name = "telops_amc.3gp", .source = Source::kFixture, .addedTracks = 1},
+    {.name = "telops_kddi.3gp", .source = Source::kFixture},
     {.name = "MOV00006.3gp", .source = Source::kSharedMedia},
     {.name = "amr_nb_1f.3gp",
      .source = Source::kSharedMedia,
@@ -201,7 +205,7 @@ TEST_P(RealFile3gp, KeepsWhatFfprobeReads) {
     lvtest::ExpectTrackEqual(*track, stream, trak, path);
     if (trak.edits) ExpectEditsEqual(*track, *trak.edits);
   }
-  EXPECT_EQ(movie.TrackCount(), index);
+  EXPECT_EQ(movie.TrackCount(), index + file.addedTracks);
   ExpectUserData(movie.UserData(), file);
 }
 

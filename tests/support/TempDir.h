@@ -35,6 +35,9 @@ class TempDir {
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return file;
   }
+  std::string WriteText(const std::string& name, const std::string& text) const {
+    return Write(name, std::vector<uint8_t>(text.begin(), text.end()));
+  }
 
  private:
   std::string path_;

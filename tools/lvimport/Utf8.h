@@ -6,9 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "base/Utf8.h"
+
 namespace lvimport {
 
-void AppendUtf8(std::string& out, char32_t codePoint);
+using lv::AppendUtf8;
 
 // Decodes the character at `pos` and moves past it; none for a byte that starts no well-formed
 // character (overlong forms, surrogates and code points above U+10FFFF included), and `pos`

@@ -6,15 +6,11 @@
 #include <cstdarg>
 #include <string>
 
-#include "host/BaseAllocators.h"
-#include "platform/PlatformOps.h"
+#include "tests/platform/strings/BaseObjectTesting.h"
 
 namespace {
 
-lv::BaseAllocator AllocatorNamed(const char* name) {
-  const void* item = lvp::HostLookupDataSymbol(name);
-  return item ? *static_cast<const lv::BaseAllocator*>(item) : nullptr;
-}
+using lvtest::AllocatorNamed;
 
 void AppendFormat(lv::BaseMutableString string, const char* format, ...) {
   va_list arguments;
