@@ -82,8 +82,8 @@ std::vector<uint8_t> EncodeTextDescription(const TextDescriptionRecord& fixed,
   head.dataFormat = "tx3g"_4cc;
   std::memset(head.reserved, 0, sizeof head.reserved);
   head.dataRefIndex = 1;
-  std::vector<uint8_t> description;
-  AppendBytes(description, BytesOf(&head, sizeof head));
+  std::span<const uint8_t> headBytes = BytesOf(&head, sizeof head);
+  std::vector<uint8_t> description(headBytes.begin(), headBytes.end());
   AppendBoxHeader(description, uint32_t(fontTable.size()), "ftab"_4cc);
   AppendBytes(description, fontTable);
   return description;

@@ -1,6 +1,7 @@
 #include "timedtext/TimedTextImport.h"
 
 #include <cstring>
+#include <limits>
 
 #include "host/HostErrors.h"
 #include "host/HostResources.h"
@@ -117,6 +118,8 @@ OSErr AddSamples(EatTx3gInstance* instance, Media media, TimeValue* total) {
     TimeValue duration = 0;
     bool keyframe = true;
     if (OSErr error = ParseSample(&state, index, &duration, &keyframe)) return error;
+    // The media's duration is one time value: samples beyond it cannot be placed.
+    if (duration > std::numeric_limits<TimeValue>::max() - *total) return kMediaTooLong;
     TimeValue sampleTime = 0;
     if (OSErr error = AddTextSample(&state, media, duration, keyframe, &sampleTime)) return error;
     *total += duration;

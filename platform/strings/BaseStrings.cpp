@@ -1,7 +1,9 @@
 #include "platform/strings/BaseStrings.h"
 
 #include <cstring>
+#include <optional>
 
+#include "base/Utf8.h"
 #include "platform/text/TextConverter.h"
 #include "platform/text/TextEncodings.h"
 
@@ -28,9 +30,18 @@ bool StringRecord::AppendEncoded(lv::TextEncoding encoding, std::span<const uint
   return true;
 }
 
+// Decoded here rather than by the converter: strings are built by many small appends.
 bool StringRecord::AppendUtf8(std::string_view text) {
-  std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-  return AppendEncoded(kEncodingUtf8, bytes);
+  std::u16string added;
+  added.reserve(text.size());
+  for (size_t pos = 0; pos < text.size();) {
+    std::optional<char32_t> cp = lv::NextCodePoint(text, pos);
+    if (!cp) return false;
+    lv::AppendUtf16(added, *cp);
+  }
+  if (!Fits(units_.size() + added.size())) return false;
+  units_ += added;
+  return true;
 }
 
 bool StringRecord::ReplaceUnits(std::u16string units) {

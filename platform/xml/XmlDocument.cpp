@@ -79,6 +79,8 @@ const void* KeyOf(const lv::XmlRefRecord* ref) {
 
 lv::OSErr ParseXmlBytes(lv::XmlParserRecord* parser, const char* bytes, size_t size) {
   parser->parsed = false;
+  parser->namedChildren = {};
+  parser->contentChildren = {};
   parser->positionAtoms.clear();
   if (parser->positions) {
     lvp::HostDisposeAtomContainer(parser->positions);

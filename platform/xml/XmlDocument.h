@@ -2,6 +2,7 @@
 // references that point into it.
 #pragma once
 
+#include <map>
 #include <pugixml.hpp>
 #include <string>
 #include <unordered_map>
@@ -9,8 +10,25 @@
 
 #include "host/HostTypes.h"
 
+namespace lvp {
+
+// The last child found by index under a parent, so that walking the children in order costs
+// one step per child rather than a walk from the first one each time.
+struct ChildLookup {
+  int32_t index = 0;
+  pugi::xml_node found;
+};
+
+// By parent node and child name (empty for any content node); a reader walks a list while it
+// looks into each of its items, so every parent keeps its own place.
+using ChildLookups = std::map<std::pair<const void*, std::string>, ChildLookup>;
+
+}  // namespace lvp
+
 struct lv::XmlParserRecord {
   pugi::xml_document tree;
+  lvp::ChildLookups namedChildren;        // of HostXmlFindChild
+  lvp::ChildLookups contentChildren;      // of HostXmlGetChildNode
   std::string source;                     // kept to find attributes, which pugixml does not place
   std::vector<size_t> lineStarts;         // byte offsets at which the source's lines begin
   lv::AtomContainer positions = nullptr;  // one atom per node asked about, holding its 'spos'

@@ -29,6 +29,40 @@ bool IsElementOrDocument(lv::XmlRef ref) {
          (ref->node.type() == pugi::node_element || ref->node.type() == pugi::node_document);
 }
 
+// The index-th child (from 1) with the name (any, when empty) that `matches` accepts. Goes on
+// from the parent's last lookup when that lies at or before the index.
+template <class Matches>
+pugi::xml_node FindIndexedChild(lvp::ChildLookups& lookups, pugi::xml_node parent, const char* name,
+                                int32_t index, Matches matches) {
+  auto accepts = [&](pugi::xml_node node) {
+    return (*name == '\0' || std::strcmp(node.name(), name) == 0) && matches(node);
+  };
+  auto nextAccepted = [&](pugi::xml_node node) {
+    while (node && !accepts(node)) node = node.next_sibling();
+    return node;
+  };
+  lvp::ChildLookup* last = nullptr;
+  try {
+    last = &lookups[{parent.internal_object(), name}];
+  } catch (const std::bad_alloc&) {
+  }
+  pugi::xml_node child;
+  int32_t seen = 0;
+  if (last && last->found && last->index <= index) {
+    child = last->found;
+    seen = last->index;
+  } else {
+    child = nextAccepted(parent.first_child());
+    seen = child ? 1 : 0;
+  }
+  while (child && seen < index) {
+    child = nextAccepted(child.next_sibling());
+    if (child) ++seen;
+  }
+  if (child && last) *last = {index, child};
+  return child;
+}
+
 }  // namespace
 
 lv::OSErr lvp::HostXmlNewParser(lv::XmlParser* parser, int32_t, int32_t, lv::XmlRef* document) {
@@ -66,14 +100,11 @@ lv::XmlParser lvp::HostXmlGetParser(lv::XmlRef ref) {
 lv::OSErr lvp::HostXmlFindChild(lv::XmlRef parent, const char* name, int32_t index,
                                 lv::XmlRef cursor) {
   if (!IsElementOrDocument(parent) || !name || !cursor || index < 1) return lv::kParamErr;
-  int32_t seen = 0;
-  for (pugi::xml_node child : parent->node.children(name)) {
-    if (++seen == index) {
-      *cursor = {parent->parser, child, {}};
-      return 0;
-    }
-  }
-  return lv::kMissingXmlElement;
+  pugi::xml_node child = FindIndexedChild(parent->parser->namedChildren, parent->node, name, index,
+                                          [](pugi::xml_node) { return true; });
+  if (!child) return lv::kMissingXmlElement;
+  *cursor = {parent->parser, child, {}};
+  return 0;
 }
 
 int32_t lvp::HostXmlCountChildNodes(lv::XmlRef element) {
@@ -85,14 +116,11 @@ int32_t lvp::HostXmlCountChildNodes(lv::XmlRef element) {
 
 lv::OSErr lvp::HostXmlGetChildNode(lv::XmlRef parent, int32_t index, lv::XmlRef cursor) {
   if (!IsElementOrDocument(parent) || !cursor || index < 1) return lv::kParamErr;
-  int32_t seen = 0;
-  for (pugi::xml_node child : parent->node.children()) {
-    if (IsContentNode(child) && ++seen == index) {
-      *cursor = {parent->parser, child, {}};
-      return 0;
-    }
-  }
-  return lv::kMissingXmlElement;
+  pugi::xml_node child =
+      FindIndexedChild(parent->parser->contentChildren, parent->node, "", index, IsContentNode);
+  if (!child) return lv::kMissingXmlElement;
+  *cursor = {parent->parser, child, {}};
+  return 0;
 }
 
 lv::OSErr lvp::HostXmlGetNodeName(lv::XmlRef node, lv::Handle name) {

@@ -12,10 +12,7 @@ namespace lvimport {
 
 using lv::AppendUtf8;
 
-// Decodes the character at `pos` and moves past it; none for a byte that starts no well-formed
-// character (overlong forms, surrogates and code points above U+10FFFF included), and `pos`
-// is left where it was.
-std::optional<char32_t> NextCodePoint(std::string_view text, size_t& pos);
+using lv::NextCodePoint;
 
 bool IsUtf8(std::span<const uint8_t> bytes);
 

@@ -230,7 +230,9 @@ int main(int argc, char** argv) {
   app.add_flag("--samples", options.samples, "List every sample of every media");
   CLI::Option* components =
       app.add_flag("--components", options.components, "List the registered components and exit");
-  app.add_option("--pref", options.preferences, "Set a user preference for this run (repeatable)")
+  app.add_option("--pref", options.preferences,
+                 "Set a user preference for this run (repeatable): EatFragLog=1 traces fragment "
+                 "imports, LogTSML=true keeps the documents of embedded telops in C:\\LVLogs")
       ->type_name("NAME=VALUE")
       ->allow_extra_args(false);
   CLI::Option* downloadRate =
