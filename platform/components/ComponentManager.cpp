@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <mutex>
+#include <new>
 
 #include "host/HostErrors.h"
 #include "platform/codecs/CodecComponents.h"
@@ -49,9 +50,14 @@ std::vector<lv::Component> Registry::All() const {
   return all;
 }
 
-void Registry::AddInstance(lv::ComponentInstance ci) {
+bool Registry::AddInstance(lv::ComponentInstance ci) {
   std::lock_guard guard(lock_);
-  instances_.push_back(ci);
+  try {
+    instances_.push_back(ci);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
 }
 
 bool Registry::RemoveInstance(lv::ComponentInstance ci) {

@@ -2,6 +2,8 @@
 #include <dlfcn.h>
 
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 
 #include "host/ComponentCall.h"
@@ -104,20 +106,24 @@ lv::OSErr lvp::HostOpenComponent(lv::Component component, lv::ComponentInstance*
   *instance = nullptr;
   Registry& registry = Registry::Instance();
   if (!registry.Contains(component)) return lv::kParamErr;
-  if (AllocationFails()) {
+  // Memory that runs out answers -108: nothing may throw across the component entries.
+  std::unique_ptr<lv::ComponentInstanceRecord> ci(
+      AllocationFails() ? nullptr : new (std::nothrow) lv::ComponentInstanceRecord());
+  if (!ci) {
     SetLastAllocError(lv::kMemFullErr);
     return lv::kMemFullErr;
   }
-  auto ci = std::make_unique<lv::ComponentInstanceRecord>();
   ci->component = component;
   if (component->makeInternal) {
-    ci->internal = component->makeInternal();
-    if (!ci->internal) return lv::kMemFullErr;
-    registry.AddInstance(ci.get());
+    try {
+      ci->internal = component->makeInternal();
+    } catch (const std::bad_alloc&) {
+    }
+    if (!ci->internal || !registry.AddInstance(ci.get())) return lv::kMemFullErr;
     *instance = ci.release();
     return 0;
   }
-  registry.AddInstance(ci.get());
+  if (!registry.AddInstance(ci.get())) return lv::kMemFullErr;
   lv::ComponentParameters open = lv::MakeParameters(kOpenSelect, ci.get());
   lv::ComponentResult result = component->entry(&open, nullptr);
   if (result != 0) {

@@ -22,7 +22,8 @@ class Registry {
   bool Contains(lv::Component component) const;
   std::vector<lv::Component> All() const;
 
-  void AddInstance(lv::ComponentInstance ci);
+  // False when memory runs out.
+  bool AddInstance(lv::ComponentInstance ci);
   bool RemoveInstance(lv::ComponentInstance ci);
   bool IsInstance(lv::ComponentInstance ci) const;
 
