@@ -14,6 +14,7 @@
 #include "bench/ImportBenchSupport.h"
 #include "platform/components/ImportService.h"
 #include "platform/movie/Movie.h"
+#include "tests/support/FileContents.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -43,8 +44,7 @@ std::string TsmlOf(int telops) {
 
 // The ffmpeg-made fixture with the TSML box put before its movie box and the brand 'amc '.
 Bytes FileWithTelops(const std::string& tsml) {
-  std::ifstream in(LV_SOURCE_DIR "/tests/data/3gpp/h263_amr.3gp", std::ios::binary);
-  Bytes base{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  Bytes base = lvtest::FileBytes(LV_SOURCE_DIR "/tests/data/3gpp/h263_amr.3gp");
   size_t moov = 0;
   while (moov + 8 <= base.size() && BigEndian32(&base[moov + 4]) != 0x6D6F6F76)
     moov += BigEndian32(&base[moov]);

@@ -10,8 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -30,6 +28,7 @@
 #include "tests/import3gpp/ImportFixtures.h"
 #include "tests/support/ComponentHarness.h"
 #include "tests/support/FakeDownloadClock.h"
+#include "tests/support/FileContents.h"
 #include "tests/support/OwnedHandle.h"
 #include "tools/lvimport/ErrorNames.h"
 #include "tools/lvimport/MovieWalk.h"
@@ -112,11 +111,6 @@ void PrintTo(const FaultCase& c, std::ostream* os) {
   *os << NameOf(c);
 }
 
-std::vector<uint8_t> FileBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // Descriptors open in the process: a data handler that is not closed keeps its file open.
 int OpenDescriptors() {
   std::unique_ptr<DIR, int (*)(DIR*)> folder(opendir("/proc/self/fd"), closedir);
@@ -195,7 +189,7 @@ class PathImporter {
   explicit PathImporter(const ImportPath& path)
       : path_(path),
         file_(std::filesystem::path(LV_SOURCE_DIR) / path.file),
-        bytes_(FileBytes(file_)),
+        bytes_(lvtest::FileBytes(file_)),
         instance_(lvtest::FindImporter(path.importer)),
         handle_(lvtest::HandleOf(bytes_)),
         dataRef_(bytes_) {

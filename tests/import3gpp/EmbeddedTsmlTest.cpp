@@ -29,8 +29,7 @@ std::string FixturePath(const std::string& name) {
 }
 
 Bytes FixtureBytes(const std::string& name) {
-  std::string text = lvtest::FileContents(FixturePath(name));
-  return Bytes(text.begin(), text.end());
+  return lvtest::FileBytes(FixturePath(name));
 }
 
 uint32_t BigEndian32(const uint8_t* p) {

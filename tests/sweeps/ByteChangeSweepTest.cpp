@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "tests/support/FileContents.h"
 #include "tests/sweeps/SweepFixtures.h"
 #include "tests/sweeps/SweepImporter.h"
 
@@ -15,7 +16,7 @@ namespace {
 class ByteChangeSweep : public testing::TestWithParam<SweepFixture> {};
 
 TEST_P(ByteChangeSweep, EveryChangedByteImportsOrFailsByName) {
-  Bytes file = ReadFileBytes(PathOf(GetParam()));
+  Bytes file = FileBytes(PathOf(GetParam()));
   ASSERT_FALSE(file.empty()) << PathOf(GetParam()) << " is missing";
   SweepImporter importer(GetParam().importer);
   ASSERT_EQ(importer.OpenError(), 0);

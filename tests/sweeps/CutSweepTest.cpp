@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/FileContents.h"
 #include "tests/sweeps/SweepFixtures.h"
 #include "tests/sweeps/SweepImporter.h"
 
@@ -19,7 +20,7 @@ constexpr size_t kEvenCuts = 32;
 class CutSweep : public testing::TestWithParam<SweepFixture> {};
 
 TEST_P(CutSweep, EveryCutImportsOrFailsByName) {
-  Bytes file = ReadFileBytes(PathOf(GetParam()));
+  Bytes file = FileBytes(PathOf(GetParam()));
   ASSERT_FALSE(file.empty()) << PathOf(GetParam()) << " is missing";
   SweepImporter importer(GetParam().importer);
   ASSERT_EQ(importer.OpenError(), 0);

@@ -1,8 +1,6 @@
 #include "tests/sweeps/FixtureLayout.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <set>
 
 #include "base/ByteCursor.h"
@@ -119,11 +117,6 @@ std::vector<size_t> HeaderPositions(const std::vector<BoxSpan>& boxes, size_t pa
     for (size_t at = box.offset; at < end; ++at) positions.insert(at);
   }
   return {positions.begin(), positions.end()};
-}
-
-Bytes ReadFileBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace lvtest

@@ -54,6 +54,4 @@ std::vector<ByteChange> ChangesAt(const Bytes& file, const std::vector<size_t>& 
 std::vector<size_t> HeaderPositions(const std::vector<BoxSpan>& boxes, size_t payloadBytes,
                                     size_t fileSize);
 
-Bytes ReadFileBytes(const std::filesystem::path& path);
-
 }  // namespace lvtest

@@ -9,6 +9,7 @@
 
 #include "platform/movie/Media.h"
 #include "platform/movie/Movie.h"
+#include "tests/support/FileContents.h"
 #include "tests/sweeps/SweepFixtures.h"
 #include "tests/sweeps/SweepImporter.h"
 
@@ -58,7 +59,7 @@ void ExpectFragmentsBeforeKept(const lv::MovieRecord& cut, const lv::MovieRecord
 class FragmentCut : public testing::TestWithParam<SweepFixture> {};
 
 TEST_P(FragmentCut, KeepsEveryCompleteFragmentBeforeTheCut) {
-  Bytes file = ReadFileBytes(PathOf(GetParam()));
+  Bytes file = FileBytes(PathOf(GetParam()));
   ASSERT_FALSE(file.empty()) << PathOf(GetParam()) << " is missing";
   std::vector<BoxSpan> moofs = TopLevel(BoxesOf(file), "moof");
   ASSERT_GE(moofs.size(), 2u) << "the file has too few fragments to cut between them";
