@@ -17,9 +17,11 @@ namespace {
 constexpr lv::FourCC kNodeAtom = 0x6E6F6465;      // 'node'
 constexpr lv::FourCC kPositionAtom = 0x73706F73;  // 'spos'
 
-// Whitespace between elements is dropped, a lone whitespace text is kept; character and the
-// predefined entity references are expanded and nothing else: no DTD is read.
-constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
+// Text made only of white space is kept wherever it stands: in mixed content it is content
+// (a space between two markers of a caption), and only the reader knows which elements merely
+// lay the document out. Character and the predefined entity references are expanded and
+// nothing else: no DTD is read.
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata;
 
 uint16_t Clamp16(size_t value) {
   return uint16_t(std::min<size_t>(value, std::numeric_limits<uint16_t>::max()));
