@@ -97,6 +97,10 @@ OSErr MFH_Import(Handle movieResource, FourCC majorBrand, DataHandler dataHandle
   return error;
 }
 
+bool MFH_FailsImport(OSErr error) {
+  return error == kIoErr || error == kMemFullErr;
+}
+
 OSErr MFH_LoadState(MFH_State* state, int32_t* value) {
   if (value) *value = (state && !state->done) ? kLoadStatePlayable : kLoadStateComplete;
   return 0;

@@ -16,6 +16,9 @@ OSErr IdleStep(MFH_State* state) {
   if (state->nextIdleTick >= now) return 0;
   bool found = false;
   OSErr result = MFH_WalkFile(state, &found);
+  // The box that failed would fail again on every later call, and the host idles no more after
+  // an error: the fragment import ends here, as when its first walk fails.
+  if (result) state->done = 1;
   if (found || state->done) state->refreshPending = 1;
   if (state->refreshPending && (state->done || state->nextRefreshTick <= now)) {
     MFH_NotifyMovieChanged(state->movie);
@@ -31,7 +34,7 @@ OSErr IdleStep(MFH_State* state) {
 OSErr MFH_Idle(MFH_State* state, int32_t, int32_t* outFlags) {
   OSErr result = state ? IdleStep(state) : 0;
   if (outFlags) *outFlags = (!state || state->done) ? kMFH_ImportComplete : 0;
-  return result;
+  return MFH_FailsImport(result) ? result : OSErr(0);
 }
 
 }  // namespace lv

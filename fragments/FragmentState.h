@@ -98,8 +98,14 @@ constexpr int32_t kMFH_ImportComplete = 0x40;  // result of an idle call: none n
 OSErr MFH_Import(Handle movieResource, FourCC majorBrand, DataHandler dataHandler, Movie movie,
                  int32_t inFlags, int32_t* outFlags, MFH_State** stateSlot,
                  Boolean* closeDataHandler);
-// The idle selector: goes on with pending fragments; result flag 0x40 once there are none.
+// The idle selector: goes on with pending fragments; result flag 0x40 once there are none. An
+// error ends the fragment import, as it does in MFH_Import, and is answered only when it fails
+// the import (MFH_FailsImport), so that a file gives the same result read at once or arriving.
 OSErr MFH_Idle(MFH_State* state, int32_t inFlags, int32_t* outFlags);
+// Whether an error of the fragment import fails the whole import: a read that failed or memory
+// that ran out, without which the movie would lack samples without a word. Errors of the
+// fragments' contents leave the movie with what the fragments before them added.
+bool MFH_FailsImport(OSErr error);
 // The load-state selector: 10000 while fragments are pending, else 100000.
 OSErr MFH_LoadState(MFH_State* state, int32_t* value);
 // Releases the state, its track table, its log and (when it owns it) the data handler; none is

@@ -79,21 +79,15 @@ OSErr RecordBrand(Movie movie, FourCC brand) {
   return HostSetMovieProperty(movie, "eat "_4cc, "brnd"_4cc, sizeof bytes, bytes);
 }
 
-// Failures of the system rather than of the file's contents.
-constexpr OSErr kSystemFailures[] = {kIoErr, kMemFullErr};
-
-// The movie fragments after the movie box. Errors of their contents do not fail the import: the
-// movie holds what the fragments before the failure added. A read that fails or memory that
-// runs out does, or the movie would lack samples without a word. While the file is still
-// arriving the fragment state keeps the data handler for the idle calls.
+// The movie fragments after the movie box; only the errors that MFH_FailsImport names fail the
+// import. While the file is still arriving the fragment state keeps the data handler for the
+// idle calls.
 OSErr ImportFragments(Eat3GPPInstance& instance, ImportRun& run) {
   Boolean closeDataHandler = 1;
   OSErr error = MFH_Import(run.resource.get(), instance.brand, run.handler.get(), run.movie,
                            run.inFlags, run.outFlags, &instance.fragmentState, &closeDataHandler);
   if (!closeDataHandler) (void)run.handler.release();
-  for (OSErr failure : kSystemFailures)
-    if (error == failure) return error;
-  return 0;
+  return MFH_FailsImport(error) ? error : OSErr(0);
 }
 
 OSErr ImportMovie(Eat3GPPInstance& instance, ImportRun& run) {
