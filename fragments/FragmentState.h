@@ -217,6 +217,10 @@ OSErr MFH_OpenTrace(MFH_State* state);
 // and "%.4s" print what "%0.8x" and "%0.4s" would.
 OSErr MFH_Log(HostLog log, int32_t level, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
+// The detailed trace writes the samples of a run without per-sample fields one by one up to
+// this many, and the rest of them as one: the run's count costs four bytes of the file, and a
+// hostile count such as 10^8 must not write gigabytes of log.
+constexpr uint32_t kMFH_MostTracedAlikeSamples = 1000;
 // True when the detailed lines are on.
 inline bool MFH_Detailed(const MFH_State* state) {
   return state->log && (state->detailedLog & 1);
