@@ -1,7 +1,7 @@
 // The timed-text importer's entry, selector table and small handlers.
 #include "component/ComponentRows.h"
 #include "component/Components.h"
-#include "component/InstanceRecords.h"
+#include "timedtext/EatTx3gInstance.h"
 #include "host/HostOperations.h"
 #include "timedtext/TimedTextImport.h"
 

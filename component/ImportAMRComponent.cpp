@@ -2,7 +2,7 @@
 
 #include "component/ComponentRows.h"
 #include "component/Components.h"
-#include "component/InstanceRecords.h"
+#include "speech/ImportAMRInstance.h"
 #include "host/HandleDataRef.h"
 #include "host/HostOperations.h"
 #include "host/HostResources.h"

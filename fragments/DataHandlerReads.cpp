@@ -7,7 +7,7 @@
 #include "fragments/FragmentState.h"
 #include "host/HostErrors.h"
 #include "host/HostOperations.h"
-#include "import3gpp/DataReads.h"
+#include "fragments/DataReads.h"
 
 namespace lv {
 

@@ -11,7 +11,7 @@
 #include "host/HostErrors.h"
 #include "host/HostResources.h"
 #include "import3gpp/Brands.h"
-#include "import3gpp/DataReads.h"
+#include "fragments/DataReads.h"
 
 namespace lv {
 namespace {

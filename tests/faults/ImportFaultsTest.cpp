@@ -17,7 +17,7 @@
 #include <tuple>
 #include <vector>
 
-#include "component/InstanceRecords.h"
+#include "import3gpp/Eat3GPPInstance.h"
 #include "fragments/FragmentState.h"
 #include "host/HostErrors.h"
 #include "platform/components/ComponentManager.h"

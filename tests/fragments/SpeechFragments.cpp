@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "component/InstanceRecords.h"
+#include "import3gpp/Eat3GPPInstance.h"
 #include "host/HostOperations.h"
 #include "platform/components/ComponentManager.h"
 #include "platform/data/SimulatedDownload.h"

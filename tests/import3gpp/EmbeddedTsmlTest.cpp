@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/HostOperations.h"
-#include "platform/components/ImportService.h"
+#include "platform/importing/ImportService.h"
 #include "platform/movie/Movie.h"
 #include "tests/import3gpp/ImportFixtures.h"
 #include "tests/support/ComponentHarness.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/components/ComponentManager.h"
-#include "platform/components/ImportService.h"
+#include "platform/importing/ImportService.h"
 #include "platform/data/SimulatedDownload.h"
 #include "platform/movie/Movie.h"
 #include "platform/prefs/Preferences.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "host/HostErrors.h"
-#include "import3gpp/DataReads.h"
+#include "fragments/DataReads.h"
 #include "tests/import3gpp/ImportFixtures.h"
 
 namespace {

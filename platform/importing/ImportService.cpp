@@ -1,4 +1,4 @@
-#include "platform/components/ImportService.h"
+#include "platform/importing/ImportService.h"
 
 #include <algorithm>
 #include <cctype>
