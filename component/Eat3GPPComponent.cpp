@@ -1,9 +1,9 @@
 // The 3GPP movie importer's entry, selector table and small handlers.
 #include "component/ComponentRows.h"
 #include "component/Components.h"
-#include "import3gpp/Eat3GPPInstance.h"
 #include "fragments/FragmentDriver.h"
 #include "host/HostOperations.h"
+#include "import3gpp/Eat3GPPInstance.h"
 #include "import3gpp/Import3GPP.h"
 
 namespace lv::component {

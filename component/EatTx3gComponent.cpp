@@ -1,8 +1,8 @@
 // The timed-text importer's entry, selector table and small handlers.
 #include "component/ComponentRows.h"
 #include "component/Components.h"
-#include "timedtext/EatTx3gInstance.h"
 #include "host/HostOperations.h"
+#include "timedtext/EatTx3gInstance.h"
 #include "timedtext/TimedTextImport.h"
 
 namespace lv::component {

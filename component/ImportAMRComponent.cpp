@@ -2,11 +2,11 @@
 
 #include "component/ComponentRows.h"
 #include "component/Components.h"
-#include "speech/ImportAMRInstance.h"
 #include "host/HandleDataRef.h"
 #include "host/HostOperations.h"
 #include "host/HostResources.h"
 #include "speech/AmrImport.h"
+#include "speech/ImportAMRInstance.h"
 
 namespace lv::component {
 namespace {

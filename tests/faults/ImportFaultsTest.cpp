@@ -17,9 +17,9 @@
 #include <tuple>
 #include <vector>
 
-#include "import3gpp/Eat3GPPInstance.h"
 #include "fragments/FragmentState.h"
 #include "host/HostErrors.h"
+#include "import3gpp/Eat3GPPInstance.h"
 #include "platform/components/ComponentManager.h"
 #include "platform/data/SimulatedDownload.h"
 #include "platform/faults/FaultSwitch.h"

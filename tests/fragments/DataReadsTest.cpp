@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "host/HostErrors.h"
 #include "fragments/DataReads.h"
+#include "host/HostErrors.h"
 #include "tests/import3gpp/ImportFixtures.h"
 
 namespace {

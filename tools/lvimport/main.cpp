@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/components/ComponentManager.h"
-#include "platform/importing/ImportService.h"
 #include "platform/data/SimulatedDownload.h"
+#include "platform/importing/ImportService.h"
 #include "platform/movie/Movie.h"
 #include "platform/prefs/Preferences.h"
 #include "tools/lvimport/BundledSamples.h"
