@@ -47,9 +47,12 @@ OSErr OpenDataHandler(ImportRun& run) {
 OSErr TranslateMovieBox(Eat3GPPInstance& instance, ImportRun& run) {
   run.resource.reset(instance.movieBox);
   instance.movieBox = nullptr;
-  Handle resource = run.resource.release();
+  Handle resource = run.resource.get();  // the run owns it while it is rewritten
   OSErr error = TranslateMovieResource(&resource, instance.self, instance.brand);
-  run.resource.reset(resource);
+  if (resource != run.resource.get()) {  // rewritten: the movie box is released already
+    (void)run.resource.release();
+    run.resource.reset(resource);
+  }
   return error;
 }
 

@@ -102,12 +102,8 @@ lv::OSErr ParseXmlBytes(lv::XmlParserRecord* parser, const char* bytes, size_t s
     parser->tree.reset();
     return result.status == pugi::status_out_of_memory ? lv::kMemFullErr : lv::kXmlNotWellFormed;
   }
-  try {
-    parser->source.assign(bytes, size);
-    parser->lineStarts = LineStarts(parser->source.data(), size);
-  } catch (const std::bad_alloc&) {
-    return lv::kMemFullErr;
-  }
+  parser->source.assign(bytes, size);
+  parser->lineStarts = LineStarts(parser->source.data(), size);
   parser->parsed = true;
   return lvp::HostNewAtomContainer(&parser->positions);
 }
@@ -141,11 +137,7 @@ lv::OSErr SourceAtomOf(lv::XmlRefRecord* ref, lv::Atom* atom) {
     error = InsertChildAtom(parser->positions, made, kPositionAtom, 1, record, nullptr);
     if (error) return error;
   }
-  try {
-    parser->positionAtoms.emplace(key, made);
-  } catch (const std::bad_alloc&) {
-    return lv::kMemFullErr;
-  }
+  parser->positionAtoms.emplace(key, made);
   *atom = made;
   return 0;
 }
