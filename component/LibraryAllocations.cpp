@@ -21,6 +21,8 @@ constexpr uint32_t SelectorOf(std::string_view operation) {
 #include "host/HostOperations.def"
   return 0;
 }
+constexpr uint32_t kFaultSwitchSelector = SelectorOf("HostLibraryAllocationFails");
+static_assert(kFaultSwitchSelector != 0);
 
 // Through the dispatcher directly, not the binding hook: binding allocates.
 bool AllocationFails() noexcept {
@@ -28,7 +30,7 @@ bool AllocationFails() noexcept {
   static std::atomic<Fails> fails{nullptr};
   Fails ask = fails.load(std::memory_order_acquire);
   if (!ask) {
-    ask = reinterpret_cast<Fails>(lv::binding::Resolve(SelectorOf("HostLibraryAllocationFails")));
+    ask = reinterpret_cast<Fails>(lv::binding::Resolve(kFaultSwitchSelector));
     if (!ask) return false;  // not bound yet, or a host without the switch
     fails.store(ask, std::memory_order_release);
   }
