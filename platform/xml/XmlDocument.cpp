@@ -84,6 +84,7 @@ lv::OSErr ParseXmlBytes(lv::XmlParserRecord* parser, const char* bytes, size_t s
   parser->namedChildren = {};
   parser->contentChildren = {};
   parser->positionAtoms.clear();
+  parser->lastPositionAtomID = 0;
   if (parser->positions) {
     lvp::HostDisposeAtomContainer(parser->positions);
     parser->positions = nullptr;
@@ -126,8 +127,8 @@ lv::OSErr SourceAtomOf(lv::XmlRefRecord* ref, lv::Atom* atom) {
     return 0;
   }
   lv::Atom made = 0;
-  auto id = lv::AtomID(parser->positionAtoms.size() + 1);
-  lv::OSErr error = InsertChildAtom(parser->positions, 0, kNodeAtom, id, {}, &made);
+  lv::OSErr error =
+      InsertChildAtom(parser->positions, 0, kNodeAtom, ++parser->lastPositionAtomID, {}, &made);
   if (error) return error;
   ptrdiff_t offset = ref->attribute ? AttributeOffset(parser, ref) : OffsetOf(ref);
   if (offset >= 0 && ref->node.type() != pugi::node_document) {

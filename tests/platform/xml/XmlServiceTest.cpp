@@ -6,6 +6,7 @@
 
 #include "host/HostErrors.h"
 #include "platform/PlatformOps.h"
+#include "platform/faults/FaultSwitch.h"
 
 namespace {
 
@@ -169,6 +170,26 @@ TEST_F(XmlServiceTest, PlacesElementsAndAttributesByLineAndColumn) {
   // Asking twice gives the same record.
   EXPECT_EQ(PositionOf(other_), std::make_pair(4, 3));
   EXPECT_EQ(PositionOf(document_), std::make_pair(-1, -1));
+}
+
+// A lookup that runs out of memory halfway leaves nothing that spoils the lookups after it.
+TEST_F(XmlServiceTest, PlacesNodesAfterALookupThatRanOutOfMemory) {
+  for (int64_t nth = 1; nth <= 3; ++nth) {
+    SCOPED_TRACE(nth);
+    TearDown();
+    parser_ = nullptr, document_ = cursor_ = other_ = attribute_ = nullptr;
+    ASSERT_EQ(Parse(kTrack), 0);
+    ASSERT_EQ(lvp::HostXmlFindChild(document_, "text3GTrack", 1, cursor_), 0);
+    ASSERT_EQ(lvp::HostXmlFindChild(cursor_, "sample", 2, other_), 0);
+    lv::AtomContainer container = nullptr;
+    lv::Atom atom = 0;
+    lvp::ArmFault(lvp::Fault::kAllocation, nth);
+    lv::OSErr error = lvp::HostXmlGetSourceAtom(cursor_, &container, &atom);
+    lvp::DisarmFault(lvp::Fault::kAllocation);
+    EXPECT_TRUE(error == 0 || error == lv::kMemFullErr) << error;
+    EXPECT_EQ(PositionOf(other_), std::make_pair(4, 3));
+    EXPECT_EQ(PositionOf(cursor_), std::make_pair(2, 1));
+  }
 }
 
 TEST_F(XmlServiceTest, FindsAttributeNamesInsideQuotedValuesOnlyAsNames) {
