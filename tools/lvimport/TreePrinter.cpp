@@ -2,6 +2,7 @@
 #include <cinttypes>
 #include <cstdarg>
 #include <string>
+#include <type_traits>
 
 #include "platform/movie/Track.h"
 #include "tools/lvimport/ErrorNames.h"
@@ -22,7 +23,25 @@ std::string Code(lv::FourCC code) {
       return number;
     }
   }
-  return "'" + FourCCToText(code) + "'";
+  std::string quoted(1, '\'');
+  quoted += FourCCToText(code);
+  quoted += '\'';
+  return quoted;
+}
+
+// Each item after a space. Built by appending: `" " + std::string&&` draws a false -Wrestrict
+// from GCC 12 in optimised builds.
+template <class Items>
+std::string SpaceSeparated(const Items& items) {
+  std::string joined;
+  for (const auto& item : items) {
+    joined += ' ';
+    if constexpr (std::is_arithmetic_v<std::decay_t<decltype(item)>>)
+      joined += std::to_string(item);
+    else
+      joined += item;
+  }
+  return joined;
 }
 
 std::string Seconds(int64_t duration, lv::TimeScale scale) {
@@ -88,8 +107,7 @@ class TreePrinter final : public Printer {
          track.layer, track.volume, track.duration, Seconds(track.duration, scale_).c_str());
     Line(3, "matrix  %s", MatrixText(track.matrix).c_str());
     for (const auto& [type, ids] : *track.references) {
-      std::string list;
-      for (uint32_t id : ids) list += " " + std::to_string(id);
+      std::string list = SpaceSeparated(ids);
       Line(3, "references %s:%s", Code(type).c_str(), list.c_str());
     }
     for (const EditFacts& edit : track.edits) {
@@ -147,13 +165,9 @@ class TreePrinter final : public Printer {
     Line(0, "%s  %s %s %s, version 0x%08" PRIX32, c.name.c_str(),
          Code(c.description.componentType).c_str(), Code(c.description.componentSubType).c_str(),
          Code(c.description.componentManufacturer).c_str(), uint32_t(c.version));
-    std::string mime, extensions, selectors;
-    for (const std::string& m : c.mimeTypes) mime += " " + m;
-    for (const std::string& e : c.extensions) extensions += " " + e;
-    for (int16_t s : c.selectors) selectors += " " + std::to_string(s);
-    Line(1, "MIME types:%s", mime.c_str());
-    Line(1, "extensions:%s", extensions.c_str());
-    Line(1, "selectors:%s", selectors.c_str());
+    Line(1, "MIME types:%s", SpaceSeparated(c.mimeTypes).c_str());
+    Line(1, "extensions:%s", SpaceSeparated(c.extensions).c_str());
+    Line(1, "selectors:%s", SpaceSeparated(c.selectors).c_str());
     std::fflush(out_);
   }
 
