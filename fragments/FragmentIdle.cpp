@@ -2,6 +2,7 @@
 // movie-changed notification at most every 120 ticks while fragments keep coming.
 #include "fragments/FragmentState.h"
 #include "host/HostOperations.h"
+#include "host/ImportFlags.h"
 
 namespace lv {
 
@@ -33,7 +34,7 @@ OSErr IdleStep(MFH_State* state) {
 
 OSErr MFH_Idle(MFH_State* state, int32_t, int32_t* outFlags) {
   OSErr result = state ? IdleStep(state) : 0;
-  if (outFlags) *outFlags = (!state || state->done) ? kMFH_ImportComplete : 0;
+  if (outFlags) *outFlags = (!state || state->done) ? kImportComplete : 0;
   return MFH_FailsImport(result) ? result : OSErr(0);
 }
 

@@ -87,11 +87,6 @@ struct MFH_State {
   uint32_t detailedLog;  // bit 0: the detailed trace lines
 };
 
-// Import flags.
-constexpr int32_t kMFH_CanIdle = 0x10;         // given to the import: the caller gives idle time
-constexpr int32_t kMFH_WantsIdle = 0x20;       // result of the import: idle calls wanted
-constexpr int32_t kMFH_ImportComplete = 0x40;  // result of an idle call: none needed any more
-
 // ---- the driver
 
 // The fragment import of a 3GPP import: keeps the state and the data handler in the instance

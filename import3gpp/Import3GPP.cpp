@@ -3,6 +3,7 @@
 #include "fragments/FragmentDriver.h"
 #include "host/HostErrors.h"
 #include "host/HostResources.h"
+#include "host/ImportFlags.h"
 #include "import3gpp/Brands.h"
 #include "import3gpp/EmbeddedTsml.h"
 #include "import3gpp/ImportMessages.h"
@@ -17,10 +18,6 @@ namespace {
 
 using namespace fourcc_literals;
 
-constexpr int32_t kReadPermission = 1;
-constexpr int32_t kBuildWithDataInFile = 0x40;
-constexpr int32_t kBuildForActiveMovie = 1;
-
 // What one import holds until it returns: the open data handler and the movie resource.
 struct ImportRun {
   Handle dataRef;
@@ -34,9 +31,9 @@ struct ImportRun {
 
 OSErr OpenDataHandler(ImportRun& run) {
   DataHandler opened = nullptr;
-  OSErr error = HostOpenMovieDataHandler(run.dataRef, run.dataRefType, nullptr, 0, nullptr,
-                                         HostGetMovieDataHandlerContext(run.movie, 0),
-                                         kReadPermission, &opened);
+  OSErr error =
+      HostOpenMovieDataHandler(run.dataRef, run.dataRefType, nullptr, 0, nullptr,
+                               HostGetMovieDataHandlerContext(run.movie, 0), kDataCanRead, &opened);
   run.handler.reset(opened);
   if (error) return error;
   return HostDataOpenForRead(run.handler.get());
@@ -59,7 +56,7 @@ OSErr TranslateMovieBox(Eat3GPPInstance& instance, ImportRun& run) {
 // The media data stay in the file: the host finds them through the import's data reference.
 OSErr BuildMovie(ImportRun& run) {
   MovieResourceSource source{run.resource.get(), uint32_t(HostHandleLength(run.resource.get()))};
-  int32_t flags = kBuildWithDataInFile | (HostGetMovieActive(run.movie) ? kBuildForActiveMovie : 0);
+  int32_t flags = kBuildIntoMovie | (HostGetMovieActive(run.movie) ? kBuildMovieActive : 0);
   Boolean note = 0;
   return HostBuildMovieFromResource(&run.movie, flags, &note, &ReadMovieResourceBytes, &source,
                                     run.dataRef, run.dataRefType);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/ImportFlags.h"
 #include "platform/components/ComponentManager.h"
 #include "platform/data/SimulatedDownload.h"
 #include "platform/importing/ImportService.h"
@@ -45,10 +46,6 @@ struct Options {
   bool overlay = false;
   int32_t targetTrack = 0;  // from 1; 0 for a new track
 };
-
-// Import flags of an added document: into the target track, and over what is there.
-constexpr int32_t kAddToTargetTrack = 4;
-constexpr int32_t kOverlay = 2;
 
 // How the files are imported: by which importer, with idle time or not, with a progress bar.
 struct ImportSettings {
@@ -130,13 +127,13 @@ int ImportAndAdd(const std::string& file, const Options& options, const ImportSe
   add.path = options.addText;
   add.intoMovie = outcome.movie.get();
   add.atTime = options.addAt;
-  add.inFlags = options.overlay ? kOverlay : 0;
+  add.inFlags = options.overlay ? lv::kImportOverlay : 0;
   if (options.targetTrack > 0) {
     add.targetTrack = outcome.movie->IndexedTrack(size_t(options.targetTrack));
     if (!add.targetTrack)
       return UsageError("--target-track: the movie has no track " +
                         std::to_string(options.targetTrack));
-    add.inFlags |= kAddToTargetTrack;
+    add.inFlags |= lv::kImportToTargetTrack;
   }
   lvp::ImportOutcome added = lvp::ImportFile(add);
   outcome.notices.insert(outcome.notices.end(), added.notices.begin(), added.notices.end());
