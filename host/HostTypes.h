@@ -1,6 +1,6 @@
 // The types that cross the seam between the import library and the host platform. Both sides
-// compile against the seam's headers only: this one, HostOperations.def, ErrorCodes.def and
-// BaseAllocators.h.
+// compile against the seam's headers only: this one, HostOperations.def, ErrorCodes.def,
+// NoticeCodes.def, ImportFlags.h and BaseAllocators.h.
 #pragma once
 
 #include <cstddef>

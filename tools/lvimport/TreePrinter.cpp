@@ -71,6 +71,7 @@ class TreePrinter final : public Printer {
   explicit TreePrinter(std::FILE* out) : out_(out) {}
 
   void BeginFile(const FileFacts& file) override {
+    result_ = file.result;
     Line(0, "%s", file.file.c_str());
     if (file.component)
       Line(1, "importer  %s %s %s", Code(file.component->componentType).c_str(),
@@ -156,7 +157,10 @@ class TreePrinter final : public Printer {
           n.severity >= 1 && n.severity <= 3 ? kSeverities[n.severity] : kSeverities[0];
       std::string texts;
       for (const std::string& t : n.texts) texts += (texts.empty() ? ": " : "; ") + t;
-      Line(1, "%s %" PRId32 "%s", severity, n.code, texts.c_str());
+      ErrorName name = DescribeNotice(n.code, n.severity, result_);
+      Line(1, "%s %" PRId32 "%s (%.*s: %.*s)", severity, n.code, texts.c_str(),
+           int(name.name.size()), name.name.data(), int(name.sentence.size()),
+           name.sentence.data());
     }
     std::fflush(out_);
   }
@@ -183,6 +187,7 @@ class TreePrinter final : public Printer {
 
   std::FILE* out_;
   lv::TimeScale scale_ = 0;
+  int32_t result_ = 0;  // of the file being printed: it tells some notices' posters
 };
 
 }  // namespace

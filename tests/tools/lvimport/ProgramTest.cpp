@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
@@ -370,6 +371,66 @@ TEST(LvimportProgram, ShowsTheBrandOfA3gppFile) {
   lvtest::ProgramResult tree = RunLvimport({phone});
   ASSERT_EQ(tree.exitCode, 0) << tree.err;
   EXPECT_NE(tree.out.find("\n  brand     '3gp4'\n"), std::string::npos) << tree.out;
+}
+
+std::vector<std::string> Keys(const rapidjson::Value& object) {
+  std::vector<std::string> keys;
+  for (const auto& member : object.GetObject()) keys.emplace_back(member.name.GetString());
+  return keys;
+}
+
+// The importer of a file and an entry of the component list say type, subtype and
+// manufacturer once each; no object repeats a key.
+TEST(LvimportProgram, JsonObjectsHoldEachKeyOnce) {
+  const std::vector<std::string> description = {"type", "subtype", "manufacturer"};
+  lvtest::ProgramResult imported = RunLvimport({"--json", LV_SOURCE_DIR "/samples/phone.3gp"});
+  ASSERT_EQ(imported.exitCode, 0) << imported.err;
+  rapidjson::Document file = ParseLine(Lines(imported.out).at(0));
+  EXPECT_EQ(Keys(file["component"]), description) << imported.out;
+  EXPECT_STREQ(file["component"]["subtype"].GetString(), "3gpp");
+  std::vector<std::string> fileKeys = Keys(file);
+  for (const char* key :
+       {"file", "component", "result", "resultName", "resultFlags", "brand", "movie", "notices"})
+    EXPECT_EQ(std::count(fileKeys.begin(), fileKeys.end(), key), 1)
+        << key << " in " << imported.out;
+
+  lvtest::ProgramResult listed = RunLvimport({"--components", "--json"});
+  ASSERT_EQ(listed.exitCode, 0) << listed.err;
+  for (const std::string& line : Lines(listed.out)) {
+    std::vector<std::string> keys = Keys(ParseLine(line));
+    const std::vector<std::string> expected = {"name",    "type",      "subtype",    "manufacturer",
+                                               "version", "mimeTypes", "extensions", "selectors"};
+    EXPECT_EQ(keys, expected) << line;
+  }
+}
+
+// A file without a movie box: the 3GPP importer's two notices, with their names and sentences
+// beside the code, severity and texts they always had.
+TEST(LvimportProgram, NoticesShowTheirNamesAndSentences) {
+  lvtest::TempDir folder;
+  std::string path = folder.Write(
+      "empty.3gp",
+      Bytes{0, 0, 0, 20, 'f', 't', 'y', 'p', '3', 'g', 'p', '4', 0, 0, 0, 0, 'i', 's', 'o', 'm'});
+  lvtest::ProgramResult json = RunLvimport({"--json", path});
+  EXPECT_EQ(json.exitCode, 1);
+  rapidjson::Document doc = ParseLine(Lines(json.out).at(0));
+  EXPECT_EQ(doc["result"].GetInt(), lv::kNoMovieFound);
+  const rapidjson::Value& notices = doc["notices"];
+  ASSERT_EQ(notices.Size(), 2u) << json.out;
+  const char* names[] = {"noMovieNotice", "noMovieDetail"};
+  for (rapidjson::SizeType i = 0; i < 2; ++i) {
+    EXPECT_EQ(notices[i]["code"].GetInt(), -1 - int(i));
+    EXPECT_EQ(notices[i]["severity"].GetInt(), 2);
+    EXPECT_TRUE(notices[i]["texts"].Empty());
+    EXPECT_STREQ(notices[i]["name"].GetString(), names[i]);
+    EXPECT_GT(notices[i]["sentence"].GetStringLength(), 10u);
+  }
+
+  lvtest::ProgramResult tree = RunLvimport({path});
+  EXPECT_NE(tree.out.find("\n  warning -1 (noMovieNotice: no movie box was found"),
+            std::string::npos)
+      << tree.out;
+  EXPECT_NE(tree.out.find("\n  warning -2 (noMovieDetail: "), std::string::npos) << tree.out;
 }
 
 }  // namespace
