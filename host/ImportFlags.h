@@ -23,6 +23,10 @@ constexpr int32_t kImportComplete = 0x40;    // of an idle call: no further idle
 constexpr int32_t kLoadStatePlayable = 10000;
 constexpr int32_t kLoadStateComplete = 100000;
 
+// Validity answers of the validate selectors; the host takes any answer but 0 as valid.
+constexpr uint8_t kValidityConfirmed = 128;  // the data begin as the importer's kind does
+constexpr uint8_t kValidityAssumed = 129;    // any data may do: the import itself finds out
+
 // Data handler capabilities (HostDataRefCanDo, HostOpenMovieDataHandler).
 constexpr int32_t kDataCanRead = 0x01;
 constexpr int32_t kDataCanWriteNewData = 0x08;

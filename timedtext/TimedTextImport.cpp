@@ -283,7 +283,7 @@ ComponentResult TimedTextValidateDataRef(EatTx3gInstance*, Handle dataRef, FourC
   if (!head) return 0;
   if (HostDataGetData(handler.get(), head.get(), 0, 0, kLength) != 0) return 0;
   PinnedHandle pin(head.get());
-  if (HostCompareText(*head, kDeclaration, kLength, kLength) == 0) *valid = 128;
+  if (HostCompareText(*head, kDeclaration, kLength, kLength) == 0) *valid = kValidityConfirmed;
   return 0;
 }
 
