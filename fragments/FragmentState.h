@@ -180,8 +180,8 @@ TimeValue MFH_EditDurationInMedia(Track track, TimeValue movieDuration, Fixed ra
 OSErr MFH_RecordEmptyEdit(MFH_State* state, MFH_TrackFragment* fragment);
 uint32_t MFH_ConvertSampleFlags(uint16_t isoFlagsUpper);
 
-// ---- added with the sample runs: the flags of 'tfhd' and 'trun', and the placement of an
-// empty edit (FragmentEdits.cpp) that the next samples of a track take (FragmentSamples.cpp)
+// ---- the flags of 'tfhd' and 'trun', and the placement of an empty edit (FragmentEdits.cpp)
+// that the next samples of a track take (FragmentSamples.cpp)
 
 constexpr uint32_t kMFH_TfhdBaseDataOffset = 0x000001;
 constexpr uint32_t kMFH_TfhdSampleDescriptionIndex = 0x000002;
@@ -204,7 +204,6 @@ constexpr Fixed kMFH_NormalRate = 0x10000;
 // empty-duration fragment left an empty edit, its duration (converted from the media's to the
 // movie's time scale) after the end of the track; the edit is then taken.
 int64_t MFH_TakePendingEmptyEdit(MFH_State* state, uint32_t trackID, Track track);
-// ---- end of the added block
 
 // ---- the trace ("EatFrag")
 

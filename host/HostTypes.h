@@ -151,7 +151,7 @@ using CallWithStorageEntry = ComponentResult (*)(void* storage, ComponentParamet
 
 }  // namespace lv
 
-// ---- types of later operations
+// ---- types that particular operations take
 
 #include <cstdarg>  // va_list of HostStringAppendFormat
 
