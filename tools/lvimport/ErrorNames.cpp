@@ -62,8 +62,8 @@ constexpr bool Fits(const NoticeRow& row, int32_t code, int16_t severity, int32_
          (way.importResult == 0 || way.importResult == result);
 }
 
-// Two rows of one code and one severity are told apart by the import result, so one of them
-// must come with a result; that one goes first.
+// Every poster has its way. Two rows of one code and one severity are told apart by the
+// import result, so one of them must come with a result; that one goes first.
 constexpr bool NoticesAreDistinct() {
   for (size_t i = 0; i < kNoticeNames.size(); ++i) {
     PosterWay first = WayOf(kNoticeNames[i].poster);
