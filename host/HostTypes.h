@@ -157,7 +157,8 @@ using CallWithStorageEntry = ComponentResult (*)(void* storage, ComponentParamet
 
 namespace lv {
 
-// The host's numbering of text encodings: 0x08000100 UTF-8, 0x0600 ASCII, 0x0420 code page 932 (Shift-JIS with vendor characters).
+// The host's numbering of text encodings: 0x08000100 UTF-8, 0x0600 ASCII, 0x0420 code page 932
+// (Shift-JIS with vendor characters).
 using TextEncoding = uint32_t;
 
 // Pin and lock flags of a handle, as HostSaveHandleState reports them.
