@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/FileContents.h"
 #include "tests/tools/lvimport/ProgramRun.h"
 
 namespace {
@@ -122,11 +123,8 @@ TEST_P(LvimportGolden, PrintsTheMovieOfTheGoldenCopy) {
     std::ofstream(copy, std::ios::binary) << printed;
     return;
   }
-  std::ifstream in(copy, std::ios::binary);
-  ASSERT_TRUE(in) << copy << " is missing; LV_UPDATE_GOLDEN=1 writes it";
-  std::stringstream expected;
-  expected << in.rdbuf();
-  std::string difference = FirstDifference(expected.str(), printed);
+  ASSERT_TRUE(std::filesystem::exists(copy)) << copy << " is missing; LV_UPDATE_GOLDEN=1 writes it";
+  std::string difference = FirstDifference(lvtest::FileContents(copy), printed);
   EXPECT_TRUE(difference.empty())
       << golden.file << " (" << golden.purpose << ") prints otherwise than " << copy << " at "
       << difference << "\nAfter a change that is meant, LV_UPDATE_GOLDEN=1 rewrites the copy.";

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/HostErrors.h"
+#include "tests/support/FileContents.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/lvimport/ProgramRun.h"
 
@@ -431,6 +432,26 @@ TEST(LvimportProgram, NoticesShowTheirNamesAndSentences) {
             std::string::npos)
       << tree.out;
   EXPECT_NE(tree.out.find("\n  warning -2 (noMovieDetail: "), std::string::npos) << tree.out;
+}
+
+// -102 from the timed-text importer, a message of information, is its missing attribute, not
+// the 3GPP importer's warning of the same code about a user data string.
+TEST(LvimportProgram, ANoticeCodeIsNamedByItsPoster) {
+  lvtest::TempDir folder;
+  std::string document = lvtest::FileContents(LV_SOURCE_DIR "/samples/captions.xml");
+  size_t language = document.find(" language=\"eng\"");
+  ASSERT_NE(language, std::string::npos);
+  std::string path = folder.WriteText("unnamed.xml", document.erase(language, 15));
+  lvtest::ProgramResult json = RunLvimport({"--json", path});
+  ASSERT_EQ(json.exitCode, 0) << json.err;
+  const rapidjson::Document doc = ParseLine(Lines(json.out).at(0));
+  ASSERT_EQ(doc["notices"].Size(), 1u) << json.out;
+  const rapidjson::Value& notice = doc["notices"][0];
+  EXPECT_EQ(notice["code"].GetInt(), -102);
+  EXPECT_EQ(notice["severity"].GetInt(), 1);
+  EXPECT_EQ(Strings(notice["texts"]),
+            (std::vector<std::string>{"text3GTrack", "1", "1", "language"}));
+  EXPECT_STREQ(notice["name"].GetString(), "missingAttribute");
 }
 
 }  // namespace
