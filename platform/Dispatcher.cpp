@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <type_traits>
+#include <vector>
 
 #include "host/ExceptionWall.h"
 #include "host/HostErrors.h"
@@ -38,25 +39,43 @@ const DispatchRow kRows[] = {
 #include "host/HostOperations.def"
 };
 
-// Sorted once, so that a selector is found by binary search.
-const auto& SortedRows() {
-  static const auto rows = [] {
-    std::array<DispatchRow, std::size(kRows)> sorted{};
-    std::copy(std::begin(kRows), std::end(kRows), sorted.begin());
-    std::sort(sorted.begin(), sorted.end(),
-              [](const DispatchRow& a, const DispatchRow& b) { return a.selector < b.selector; });
-    return sorted;
-  }();
-  return rows;
-}
+// A selector's high 16 bits name its routine table, the low 16 bits the routine: indexed by
+// both, a look-up costs two loads, and every host call of the library makes one.
+constexpr uint32_t kRoutineTables = 64;
+#define HOST_OP(name, selector, result, params, args) selector,
+constexpr uint32_t kSelectors[] = {
+#include "host/HostOperations.def"
+};
+static_assert(std::all_of(std::begin(kSelectors), std::end(kSelectors),
+                          [](uint32_t selector) { return (selector >> 16) < kRoutineTables; }));
+
+class OperationIndex {
+ public:
+  OperationIndex() {
+    for (const DispatchRow& row : kRows) {
+      std::vector<lv::HostProc>& routines = tables_[row.selector >> 16];
+      size_t routine = row.selector & 0xFFFF;
+      if (routines.size() <= routine) routines.resize(routine + 1);
+      routines[routine] = row.operation ? row.walled : nullptr;
+    }
+  }
+
+  lv::HostProc Find(uint32_t selector) const {
+    uint32_t table = selector >> 16, routine = selector & 0xFFFF;
+    if (table >= kRoutineTables) return nullptr;
+    const std::vector<lv::HostProc>& routines = tables_[table];
+    return routine < routines.size() ? routines[routine] : nullptr;
+  }
+
+ private:
+  std::array<std::vector<lv::HostProc>, kRoutineTables> tables_;
+};
 
 }  // namespace
 
 lv::HostProc LookupOperation(uint32_t selector) noexcept {
-  const auto& rows = SortedRows();
-  auto it = std::lower_bound(rows.begin(), rows.end(), selector,
-                             [](const DispatchRow& row, uint32_t s) { return row.selector < s; });
-  return it != rows.end() && it->selector == selector && it->operation ? it->walled : nullptr;
+  static const OperationIndex index;
+  return index.Find(selector);
 }
 
 }  // namespace lvp
