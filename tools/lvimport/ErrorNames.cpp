@@ -48,6 +48,7 @@ constexpr PosterWay kPosterWays[] = {
     {lv::kPosterVideoConfiguration, lv::kSeverityWarning, 0},
     {lv::kPosterUserDataText, lv::kSeverityWarning, 0},
     {lv::kPosterTeXmlImport, lv::kSeverityInfo, 0},
+    {lv::kPosterTrackTranslation, lv::kSeverityWarning, 0},
 };
 
 constexpr PosterWay WayOf(lv::NoticePoster poster) {
