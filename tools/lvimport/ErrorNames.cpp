@@ -90,6 +90,12 @@ ErrorName DescribeNotice(int32_t code, int16_t severity, int32_t importResult) {
   return {code, "unknownNotice", "the importer posted a notice that this program does not know"};
 }
 
+std::string_view SeverityWord(int16_t severity) {
+  static constexpr std::string_view kWords[] = {"notice", "information", "warning", "error"};
+  return severity >= lv::kSeverityInfo && severity <= lv::kSeverityError ? kWords[severity]
+                                                                         : kWords[0];
+}
+
 ErrorName DescribeResult(int32_t code) {
   auto row = std::find_if(kErrorNames.begin(), kErrorNames.end(),
                           [code](const ErrorName& e) { return e.code == code; });

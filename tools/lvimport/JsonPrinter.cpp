@@ -33,6 +33,8 @@ class JsonPrinter final : public Printer {
     json_.Int(file.result);
     Key("resultName");
     Text(DescribeResult(file.result).name);
+    Key("resultSentence");
+    Text(file.resultSentence);
     Key("resultFlags");
     json_.Int(file.resultFlags);
     Key("brand");
@@ -155,6 +157,8 @@ class JsonPrinter final : public Printer {
       json_.Int(notice.code);
       Key("severity");
       json_.Int(notice.severity);
+      Key("severityName");
+      Utf8Text(SeverityWord(notice.severity));
       Key("texts");
       json_.StartArray();
       for (const std::string& text : notice.texts) Text(text);

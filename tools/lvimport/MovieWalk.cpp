@@ -6,6 +6,7 @@
 #include "platform/movie/Movie.h"
 #include "platform/movie/SampleDescriptionBytes.h"
 #include "platform/text/UserDataText.h"
+#include "tools/lvimport/ResultSentence.h"
 
 namespace lvimport {
 namespace {
@@ -106,11 +107,18 @@ double FixedToDouble(lv::Fixed value) {
 
 void WalkImport(const std::string& file, const lvp::ImportOutcome& outcome,
                 const WalkOptions& options, MovieSink& sink) {
-  FileFacts facts{file, std::nullopt, outcome.result, outcome.resultFlags, std::nullopt};
+  FileFacts facts{file,
+                  std::nullopt,
+                  outcome.result,
+                  ResultSentence(outcome.result, outcome.notices),
+                  outcome.resultFlags,
+                  std::nullopt};
   if (outcome.component) facts.component = outcome.component->description;
   if (outcome.movie) facts.brand = BrandOf(*outcome.movie);
   sink.BeginFile(facts);
-  if (outcome.movie)
+  // A failed import that built no track has no movie to show.
+  bool nothingBuilt = outcome.result != 0 && outcome.movie && outcome.movie->TrackCount() == 0;
+  if (outcome.movie && !nothingBuilt)
     WalkMovie(*outcome.movie, options, sink);
   else
     sink.NoMovie();

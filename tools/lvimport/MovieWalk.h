@@ -20,6 +20,7 @@ struct FileFacts {
   std::string file;
   std::optional<lv::ComponentDescription> component;  // none when no importer fitted
   int32_t result = 0;
+  std::string resultSentence;  // with what the notices add to the result's sentence
   int32_t resultFlags = 0;
   std::optional<lv::FourCC> brand;  // the file brand the importer recorded on the movie
 };

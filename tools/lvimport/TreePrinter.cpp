@@ -151,14 +151,12 @@ class TreePrinter final : public Printer {
   void EndMovie() override {}
 
   void EndFile(std::span<const lvp::Notice> notices) override {
-    static constexpr const char* kSeverities[] = {"notice", "information", "warning", "error"};
     for (const lvp::Notice& n : notices) {
-      const char* severity =
-          n.severity >= 1 && n.severity <= 3 ? kSeverities[n.severity] : kSeverities[0];
+      std::string severity(SeverityWord(n.severity));
       std::string texts;
       for (const std::string& t : n.texts) texts += (texts.empty() ? ": " : "; ") + t;
       ErrorName name = DescribeNotice(n.code, n.severity, result_);
-      Line(1, "%s %" PRId32 "%s (%.*s: %.*s)", severity, n.code, texts.c_str(),
+      Line(1, "%s %" PRId32 "%s (%.*s: %.*s)", severity.c_str(), n.code, texts.c_str(),
            int(name.name.size()), name.name.data(), int(name.sentence.size()),
            name.sentence.data());
     }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,12 +24,16 @@
 #include "tools/lvimport/FourCCText.h"
 #include "tools/lvimport/Printer.h"
 #include "tools/lvimport/ProgressBar.h"
+#include "tools/lvimport/ResultSentence.h"
 
 namespace {
 
 constexpr int kAllImported = 0;
 constexpr int kImportFailed = 1;
 constexpr int kUsageError = 2;
+
+// The 3GPP importer's preference for passing over tracks it cannot translate.
+constexpr char kLenientPreference[] = "EatLenient";
 
 struct Options {
   std::vector<std::string> files;
@@ -41,6 +46,7 @@ struct Options {
   std::string downloadRate;
   bool downloadRateGiven = false;
   bool noIdle = false;
+  bool lenient = false;
   std::string addText;  // --add: a timed-text document added to the one movie
   lv::TimeValue addAt = 0;
   bool overlay = false;
@@ -63,10 +69,12 @@ int UsageError(const std::string& message) {
   return kUsageError;
 }
 
-void ReportFailure(const std::string& what, int32_t code) {
+void ReportFailure(const std::string& what, int32_t code,
+                   std::span<const lvp::Notice> notices = {}) {
   lvimport::ErrorName error = lvimport::DescribeResult(code);
-  std::fprintf(stderr, "lvimport: %s: %.*s (%d): %.*s\n", what.c_str(), int(error.name.size()),
-               error.name.data(), int(code), int(error.sentence.size()), error.sentence.data());
+  std::string sentence = lvimport::ResultSentence(code, notices);
+  std::fprintf(stderr, "lvimport: %s: %.*s (%d): %s\n", what.c_str(), int(error.name.size()),
+               error.name.data(), int(code), sentence.c_str());
 }
 
 std::optional<Preference> ParsePreference(const std::string& text) {
@@ -107,7 +115,7 @@ int ImportFiles(const std::vector<std::string>& files, const ImportSettings& set
     lvp::ImportOutcome outcome = ImportOne(file, settings);
     lvimport::WalkImport(file, outcome, walk, printer);
     if (outcome.result != 0) {
-      ReportFailure(file, outcome.result);
+      ReportFailure(file, outcome.result, outcome.notices);
       status = kImportFailed;
     }
   }
@@ -120,7 +128,7 @@ int ImportAndAdd(const std::string& file, const Options& options, const ImportSe
   lvp::ImportOutcome outcome = ImportOne(file, settings);
   if (outcome.result != 0 || !outcome.movie) {
     lvimport::WalkImport(file, outcome, {options.samples}, printer);
-    ReportFailure(file, outcome.result);
+    ReportFailure(file, outcome.result, outcome.notices);
     return kImportFailed;
   }
   lvp::ImportRequest add;
@@ -139,7 +147,7 @@ int ImportAndAdd(const std::string& file, const Options& options, const ImportSe
   outcome.notices.insert(outcome.notices.end(), added.notices.begin(), added.notices.end());
   lvimport::WalkImport(file, outcome, {options.samples}, printer);
   if (added.result != 0) {
-    ReportFailure(options.addText, added.result);
+    ReportFailure(options.addText, added.result, added.notices);
     return kImportFailed;
   }
   return kAllImported;
@@ -169,7 +177,9 @@ int Run(const Options& options) {
     if (!preference) return UsageError("--pref: \"" + text + "\" is not of the form NAME=VALUE");
     preferences.push_back(*preference);
   }
-  // Preferences come first: the components may read them as soon as they are registered.
+  // Preferences come first: the components may read them as soon as they are registered. A
+  // --pref of the same name has the last word.
+  if (options.lenient) lvp::SetPreference(kLenientPreference, "1");
   for (const Preference& p : preferences) lvp::SetPreference(p.name, p.value);
   if (downloadRate) lvp::SetSimulatedDownloadRate(*downloadRate);
 
@@ -242,6 +252,10 @@ int main(int argc, char** argv) {
                "With --download-rate: give the importer no idle time, so that it waits for the "
                "data itself")
       ->needs(downloadRate);
+  app.add_flag("--lenient", options.lenient,
+               "Pass over a track whose sample description cannot be translated (such as AMR "
+               "wide-band or Opus sound), with a notice, and import the others; the same as "
+               "--pref EatLenient=1");
   CLI::Option* add =
       app.add_option("--add", options.addText,
                      "Import the one FILE, then add this TeXML timed-text document to its movie")
