@@ -11,6 +11,7 @@
 #include "platform/PlatformOps.h"
 #include "platform/components/ComponentManager.h"
 #include "platform/data/SimulatedDownload.h"
+#include "platform/importing/BoxFileSniff.h"
 #include "platform/movie/Movie.h"
 #include "platform/notices/Notices.h"
 
@@ -76,28 +77,68 @@ lv::Component ByExtension(const std::string& path) {
   return nullptr;
 }
 
-// The first importer, in registration order, whose validation accepts the data; each
-// component is asked once, whatever the number of subtypes it is registered under.
-lv::Component ByContent(const std::string& path, lv::OSErr& error) {
+// How the importer's validation answers for the data: 0 when they are not its own,
+// kValidityAssumed when it takes any data and lets the import find out.
+uint8_t Validity(lv::Component c, lv::Handle alias) {
+  Instance importer(c);
+  if (importer.Error()) return 0;
+  uint8_t valid = 0;
+  if (importer.Call(kValidateDataRefSelect, alias, "alis"_4cc, &valid) != 0) return 0;
+  return valid;
+}
+
+struct Choice {
+  lv::Component component = nullptr;
+  lv::OSErr error = 0;
+  bool assumed = false;  // the importer's validation took the data without looking
+};
+
+// The first importer whose validation says the data are its own, the given one asked first,
+// then the others in registration order; else the first that takes any data. Each component is
+// asked once, whatever the number of subtypes it is registered under.
+Choice ByContent(const std::string& path, lv::Component first) {
+  Choice choice;
   lv::FileSpec file{path.c_str()};
   lv::Handle alias = nullptr;
-  if ((error = HostMakeFileAlias(&file, &alias)) != 0) return nullptr;
-  lv::Component found = nullptr;
+  if ((choice.error = HostMakeFileAlias(&file, &alias)) != 0) return choice;
+  std::vector<lv::Component> importers = MovieImporters();
+  if (first) importers.insert(importers.begin(), first);
+  lv::Component assumed = nullptr;
   std::vector<lv::ComponentDispatchEntry> asked;
-  for (lv::Component c : MovieImporters()) {
+  for (lv::Component c : importers) {
     if (std::find(asked.begin(), asked.end(), c->entry) != asked.end()) continue;
     asked.push_back(c->entry);
-    Instance importer(c);
-    if (importer.Error()) continue;
-    uint8_t valid = 0;
-    if (importer.Call(kValidateDataRefSelect, alias, "alis"_4cc, &valid) == 0 && valid) {
-      found = c;
+    uint8_t valid = Validity(c, alias);
+    if (valid == lv::kValidityAssumed) {
+      if (!assumed) assumed = c;
+    } else if (valid) {
+      choice.component = c;
       break;
     }
   }
   HostReleaseHandle(alias);
-  if (!found) error = lv::kBadComponentType;  // no importer for the data
-  return found;
+  if (!choice.component && assumed) {
+    choice.component = assumed;
+    choice.assumed = true;
+  }
+  if (!choice.component) choice.error = lv::kBadComponentType;  // no importer for the data
+  return choice;
+}
+
+// By subtype when given; else the data decide, the importer of the extension asked first.
+Choice Choose(const std::string& path, std::optional<lv::FourCC> subtype) {
+  if (!subtype) return ByContent(path, ByExtension(path));
+  lv::ComponentDescription want{kMovieImportType, *subtype, 0, 0, 0};
+  Choice choice;
+  choice.component = HostFindComponent(nullptr, &want);
+  if (!choice.component) choice.error = lv::kBadComponentType;  // no importer of that subtype
+  return choice;
+}
+
+// An import that ran past the end of data which an importer took without looking at them,
+// and which do not begin as its kind of file does, read a file that no importer reads.
+bool NoImporterReads(const ImportRequest& request, const Choice& choice, lv::OSErr result) {
+  return choice.assumed && result == lv::kEofErr && !BeginsAsBoxes(request.path);
 }
 
 // The file's arrival as a data handler of the service's own sees it. Opened before the
@@ -204,18 +245,9 @@ std::vector<int16_t> ComponentSupportedSelectors(lv::Component component) {
 
 lv::Component ChooseImporter(const std::string& path, std::optional<lv::FourCC> subtype,
                              lv::OSErr* error) {
-  lv::OSErr why = 0;
-  lv::Component chosen = nullptr;
-  if (subtype) {
-    lv::ComponentDescription want{kMovieImportType, *subtype, 0, 0, 0};
-    chosen = HostFindComponent(nullptr, &want);
-    if (!chosen) why = lv::kBadComponentType;  // no importer of that subtype
-  } else {
-    chosen = ByExtension(path);
-    if (!chosen) chosen = ByContent(path, why);
-  }
-  if (error) *error = why;
-  return chosen;
+  Choice choice = Choose(path, subtype);
+  if (error) *error = choice.error;
+  return choice.component;
 }
 
 ImportOutcome ImportFile(const ImportRequest& request) {
@@ -223,10 +255,10 @@ ImportOutcome ImportFile(const ImportRequest& request) {
   ClearNotices();
   // Before the importer is chosen: validation reads the data too.
   ProgressReport report(request);
-  lv::OSErr chooseError = 0;
-  outcome.component = ChooseImporter(request.path, request.importerSubtype, &chooseError);
+  Choice choice = Choose(request.path, request.importerSubtype);
+  outcome.component = choice.component;
   if (!outcome.component) {
-    outcome.result = chooseError;
+    outcome.result = choice.error;
     return outcome;
   }
   Instance importer(outcome.component);
@@ -243,6 +275,8 @@ ImportOutcome ImportFile(const ImportRequest& request) {
       importer.Call(kImportFromFileSelect, &file, movie, request.targetTrack, &outcome.usedTrack,
                     request.atTime, &added, inFlags, &outcome.resultFlags);
   IdleUntilComplete(importer, inFlags, outcome, report);
+  if (NoImporterReads(request, choice, lv::OSErr(outcome.result)))
+    outcome.result = lv::kBadComponentType;
   outcome.notices = TakeNotices();
   return outcome;
 }

@@ -59,14 +59,18 @@ struct ImportOutcome {
   std::vector<Notice> notices;
 };
 
-// The importer for a file: by subtype when given, else by the file's extension, else the first
-// importer whose validation accepts the data. Null when none fits; then `error` says why.
+// The importer for a file: by subtype when given; else the first importer whose validation
+// says the data are its own, the one that the file's extension names asked first; else the
+// first that takes any data (and lets its import find out). Null when none fits; then `error`
+// says why.
 LVP_API lv::Component ChooseImporter(const std::string& path, std::optional<lv::FourCC> subtype,
                                      lv::OSErr* error = nullptr);
 
 // Imports a file with ImportFromFile, then idles the importer, a tick apart, while it reports
 // work pending (result flag 0x20), until an idle call reports the import complete (0x40), its
-// load state says complete, or an idle call fails.
+// load state says complete, or an idle call fails. When the importer took the data without
+// looking, ran past their end, and the file does not begin as a file of boxes, the result is
+// kBadComponentType: no importer reads the file.
 LVP_API ImportOutcome ImportFile(const ImportRequest& request);
 
 }  // namespace lvp

@@ -189,10 +189,12 @@ TEST(LvimportProgram, OneFailedFileOfSeveralExitsOne) {
   std::vector<std::string> lines = Lines(run.out);
   ASSERT_EQ(lines.size(), 3u) << run.out;
   EXPECT_EQ(ParseLine(lines[0])["result"].GetInt(), 0);
-  EXPECT_EQ(ParseLine(lines[1])["result"].GetInt(), lv::kNoMovieFound);
+  // Wide-band speech is no importer's: the speech importer's validation refuses it, and the
+  // movie importer, which takes any data, finds no box in it.
+  EXPECT_EQ(ParseLine(lines[1])["result"].GetInt(), lv::kBadComponentType);
   EXPECT_EQ(ParseLine(lines[2])["result"].GetInt(), 0);
-  EXPECT_NE(run.err.find("noMovieFound"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("the file holds no movie the importer can read"), std::string::npos);
+  EXPECT_NE(run.err.find("noImporterFound"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("not a file any importer reads"), std::string::npos);
   EXPECT_EQ(run.err.find(good), std::string::npos) << "only the failed file is reported";
 }
 
