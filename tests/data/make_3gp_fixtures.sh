@@ -80,6 +80,19 @@ ff -i "$work/nb_67_1s.amr" $exact -c:a copy -metadata title="Harbour at dawn" \
 ff $qcif -i "$work/captions.srt" $exact $h263 -c:s mov_text -f 3gp timed_text.3gp
 # AMR wide-band ('sawb'), which has no host sound description.
 ff -i "$work/wb.awb" $exact -c:a copy -f 3gp amr_wb.3gp
+# Picture and a track that cannot be translated, for the lenient import: H.263 with AMR
+# wide-band, and MPEG-4 visual with Opus ('Opus') in MP4.
+ff -f lavfi -i testsrc=size=176x144:rate=10:duration=1 -i "$work/wb.awb" $exact $h263 \
+  -c:a copy -f 3gp h263_amr_wb.3gp
+ff -f lavfi -i testsrc=size=176x144:rate=10:duration=1 \
+  -f lavfi -i sine=frequency=440:sample_rate=48000:duration=1 $exact -c:v mpeg4 -q:v 16 \
+  -c:a libopus -b:a 16k -f mp4 mp4v_opus.mp4
+# Tracks that the host does not take: a timecode track (handler 'tmcd') in MP4, and a text
+# track (handler 'text') in a QuickTime file, whose brand 'qt  ' sets text tracks aside.
+ff -f lavfi -i testsrc=size=176x144:rate=10:duration=1 $exact -c:v mpeg4 -q:v 16 \
+  -timecode 00:00:00:00 -f mp4 mp4v_tmcd.mp4
+ff -f lavfi -i testsrc=size=176x144:rate=10:duration=1 -i "$work/captions.srt" $exact \
+  -c:v mpeg4 -q:v 16 -c:s mov_text -f mov mp4v_text.mov
 
 # What the files are there for, checked on the bytes so that another ffmpeg cannot change it
 # unnoticed: the brands, the empty edit, the user data strings and the text handler.
@@ -94,4 +107,9 @@ has edit_delay.3gp "$(hex elst)0000000000000002" "edit list of two edits"
 for tag in titl auth cprt dscp perf; do has user_data.3gp "$(hex $tag)0000000015c7" "$tag (eng)"; done
 has timed_text.3gp "$(hex hdlr)0000000000000000$(hex sbtl)" "'sbtl' handler"
 has amr_wb.3gp "$(hex sawb)" "'sawb' entry"
+has h263_amr_wb.3gp "$(hex sawb)" "'sawb' entry"
+has mp4v_opus.mp4 "$(hex Opus)" "'Opus' entry"
+has mp4v_tmcd.mp4 "$(hex hdlr)0000000000000000$(hex tmcd)" "'tmcd' handler"
+has mp4v_text.mov "$(hex ftypqt)" "brand 'qt  '"
+has mp4v_text.mov "$(hex mhlrtext)" "'text' handler"
 ls -l "$out"
