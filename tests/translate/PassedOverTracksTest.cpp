@@ -16,19 +16,6 @@ namespace {
 
 using namespace lvtest;
 
-// A track header of this ID; version 1 moves the ID with the 64-bit times before it.
-Box TkhdOf(uint32_t id, uint8_t version = 0) {
-  Box box("tkhd");
-  box.Full(version, 1);
-  if (version == 1)
-    box.U64(0).U64(0).U32(id).U32(0).U64(0);
-  else
-    box.U32(0).U32(0).U32(id).U32(0).U32(0);
-  box.Zeros(8).U16(0).U16(0).U16(0x0100).U16(0);
-  for (uint32_t word = 0; word < 9; ++word) box.U32(word % 4 == 0 ? 0x00010000 : 0);
-  return box.U32(0).U32(0);
-}
-
 Box StsdOf(const Box& entry) {
   return Box("stsd").Full(0, 0).U32(1).Child(entry);
 }
@@ -39,7 +26,7 @@ Box MediaOf(const std::string& handler, const Box& entry) {
 }
 
 Box SoundTrack(uint32_t id, const char (&format)[5]) {
-  return Trak({TkhdOf(id), MediaOf("soun", SoundEntry(format, 1, {}))});
+  return Trak({Tkhd({.id = id}), MediaOf("soun", SoundEntry(format, 1, {}))});
 }
 
 struct Outcome {
@@ -77,14 +64,16 @@ struct Case {
 };
 
 TEST(PassedOverTracks, AreNamedInNotices) {
-  const Box video = Trak({TkhdOf(1), MediaOf("vide", VisualEntry("avc1", {}))});
-  const Box meta = Trak({TkhdOf(7), MediaOf("meta", Box("mett").Zeros(8).Text("text/plain"))});
-  const Box text = Trak({TkhdOf(3), MediaOf("text", Box("tx3g").Zeros(30))});
+  const Box video = Trak({Tkhd({.id = 1}), MediaOf("vide", VisualEntry("avc1", {}))});
+  const Box meta =
+      Trak({Tkhd({.id = 7}), MediaOf("meta", Box("mett").Zeros(8).Text("text/plain"))});
+  const Box text = Trak({Tkhd({.id = 3}), MediaOf("text", Box("tx3g").Zeros(30))});
   // The media before the track header, with a version-1 header: the ID is found all the same.
-  const Box metaFirst = Trak({MediaOf("meta", Box("mett").Zeros(8)), TkhdOf(9, 1)});
+  const Box metaFirst =
+      Trak({MediaOf("meta", Box("mett").Zeros(8)), Tkhd({.version = 1, .id = 9})});
   const Box wideBand = SoundTrack(2, "sawb");
-  const Box hevc = Trak({TkhdOf(4), MediaOf("vide", VisualEntry("hvc1", {}))});
-  const Box narrowBand = Trak({TkhdOf(5), MediaOf("soun", SoundEntry("samr", 1, {Damr()}))});
+  const Box hevc = Trak({Tkhd({.id = 4}), MediaOf("vide", VisualEntry("hvc1", {}))});
+  const Box narrowBand = Trak({Tkhd({.id = 5}), MediaOf("soun", SoundEntry("samr", 1, {Damr()}))});
   const Case cases[] = {
       {"a supported track", Moov({Mvhd(), video}), "3gp6"_4cc, false, 0, {"trak"}, {}},
       {"a metadata track",
