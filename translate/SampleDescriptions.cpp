@@ -2,6 +2,8 @@
 // AVC and H.263 entries new video descriptions, other video entries (MPEG-4 visual) are edited
 // in place and sized from their decoder configuration; entries of other media are copied.
 
+#include <optional>
+
 #include "base/BoxReader.h"
 #include "host/HostErrors.h"
 #include "translate/DescriptionBytes.h"
@@ -52,12 +54,15 @@ TrackContext* TrackOf(SampleTableContext* context) {
   return context->media ? context->media->track : nullptr;
 }
 
-// The format that the notices about the track name: of the entry at readOffset.
-void NoteFormat(const MovieRewriter* r, SampleTableContext* context) {
+// The format that the notices about the track name: of the entry at this offset of the source
+// (readOffset when none is given).
+void NoteFormat(const MovieRewriter* r, SampleTableContext* context,
+                std::optional<uint32_t> offset = std::nullopt) {
   TrackContext* track = TrackOf(context);
-  ByteCursor entry = SourceCursor(r, kEntryHeaderSize);
+  ByteCursor source(*r->source, r->sourceSize);
   uint32_t format = 0;
-  if (track && entry.Skip(4) && entry.Read32(format)) track->format = format;
+  if (track && source.Seek(offset.value_or(r->readOffset) + 4) && source.Read32(format))
+    track->format = format;
 }
 
 void SetTrackSize(SampleTableContext* context, uint16_t width, uint16_t height) {
@@ -187,8 +192,7 @@ OSErr TranslateVideoEntries(MovieRewriter* r, uint32_t end, int32_t count,
     if (!translator) {
       uint32_t at = r->readOffset;
       if (OSErr error = EditVideoEntry(r, size, context)) {
-        r->readOffset = at;
-        NoteFormat(r, context);
+        NoteFormat(r, context, at);
         return error;
       }
       continue;
@@ -221,9 +225,8 @@ OSErr HandleSampleDescriptions(MovieRewriter* rewriter, FourCC, uint32_t atomSiz
   bool sound = handlerType == "soun"_4cc;
   uint32_t inputOffset = 0, outputStart = 0;
   uint32_t start = rewriter->readOffset;
-  rewriter->readOffset = start + kStsdHeaderSize;
-  if (atomSize >= kStsdHeaderSize + kEntryHeaderSize) NoteFormat(rewriter, context);
-  rewriter->readOffset = start;
+  if (atomSize >= kStsdHeaderSize + kEntryHeaderSize)
+    NoteFormat(rewriter, context, start + kStsdHeaderSize);
   if (!sound && handlerType != "vide"_4cc)
     return CopyAtomBytes(rewriter, atomSize, &inputOffset, &outputStart);
   if (atomSize < kStsdHeaderSize) return kInvalidMovieResource;
