@@ -11,6 +11,7 @@
 #include "platform/PlatformOps.h"
 #include "platform/components/ComponentManager.h"
 #include "platform/data/SimulatedDownload.h"
+#include "platform/memory/Handles.h"
 #include "platform/movie/Movie.h"
 #include "platform/notices/Notices.h"
 
@@ -22,6 +23,7 @@ using namespace lv::fourcc_literals;
 constexpr lv::FourCC kMovieImportType = "eat "_4cc;
 constexpr int16_t kCanDoSelect = -3;
 constexpr int16_t kImportFromFileSelect = 2;
+constexpr int16_t kImportFromDataRefSelect = 16;
 constexpr int16_t kIdleSelect = 23;
 constexpr int16_t kValidateDataRefSelect = 24;
 constexpr int16_t kGetLoadStateSelect = 25;
@@ -78,10 +80,7 @@ lv::Component ByExtension(const std::string& path) {
 
 // The first importer, in registration order, whose validation accepts the data; each
 // component is asked once, whatever the number of subtypes it is registered under.
-lv::Component ByContent(const std::string& path, lv::OSErr& error) {
-  lv::FileSpec file{path.c_str()};
-  lv::Handle alias = nullptr;
-  if ((error = HostMakeFileAlias(&file, &alias)) != 0) return nullptr;
+lv::Component ByContent(lv::Handle dataRef, lv::FourCC dataRefType, lv::OSErr& error) {
   lv::Component found = nullptr;
   std::vector<lv::ComponentDispatchEntry> asked;
   for (lv::Component c : MovieImporters()) {
@@ -90,14 +89,37 @@ lv::Component ByContent(const std::string& path, lv::OSErr& error) {
     Instance importer(c);
     if (importer.Error()) continue;
     uint8_t valid = 0;
-    if (importer.Call(kValidateDataRefSelect, alias, "alis"_4cc, &valid) == 0 && valid) {
+    if (importer.Call(kValidateDataRefSelect, dataRef, dataRefType, &valid) == 0 && valid) {
       found = c;
       break;
     }
   }
-  HostReleaseHandle(alias);
   if (!found) error = lv::kBadComponentType;  // no importer for the data
   return found;
+}
+
+lv::Component ByContent(const std::string& path, lv::OSErr& error) {
+  lv::FileSpec file{path.c_str()};
+  lv::Handle alias = nullptr;
+  if ((error = HostMakeFileAlias(&file, &alias)) != 0) return nullptr;
+  lv::Component found = ByContent(alias, "alis"_4cc, error);
+  HostReleaseHandle(alias);
+  return found;
+}
+
+// A 'hndl' reference to the bytes, and the handle that holds them.
+struct MemoryData {
+  HandlePtr bytes;
+  HandlePtr reference;
+};
+
+lv::OSErr HoldInMemory(std::span<const uint8_t> data, MemoryData& held) {
+  if (data.size() > size_t(INT32_MAX)) return lv::kMemFullErr;
+  held.bytes.reset(NewHandleFromBytes(data.data(), int32_t(data.size())));
+  if (!held.bytes) return lv::kMemFullErr;
+  lv::Handle bytes = held.bytes.get();
+  held.reference.reset(NewHandleFromBytes(&bytes, int32_t(sizeof bytes)));
+  return held.reference ? 0 : lv::kMemFullErr;
 }
 
 // The file's arrival as a data handler of the service's own sees it. Opened before the
@@ -193,6 +215,10 @@ void MovieDeleter::operator()(lv::MovieRecord* movie) const {
   DisposeMovie(movie);
 }
 
+void HandleDeleter::operator()(lv::Handle handle) const {
+  DisposeHandle(handle);
+}
+
 std::vector<int16_t> ComponentSupportedSelectors(lv::Component component) {
   std::vector<int16_t> selectors;
   Instance instance(component);
@@ -221,10 +247,17 @@ lv::Component ChooseImporter(const std::string& path, std::optional<lv::FourCC> 
 ImportOutcome ImportFile(const ImportRequest& request) {
   ImportOutcome outcome;
   ClearNotices();
+  MemoryData memory;
+  if (request.data) {
+    if ((outcome.result = HoldInMemory(*request.data, memory))) return outcome;
+  }
   // Before the importer is chosen: validation reads the data too.
   ProgressReport report(request);
   lv::OSErr chooseError = 0;
-  outcome.component = ChooseImporter(request.path, request.importerSubtype, &chooseError);
+  if (request.data && !request.importerSubtype)
+    outcome.component = ByContent(memory.reference.get(), "hndl"_4cc, chooseError);
+  else
+    outcome.component = ChooseImporter(request.path, request.importerSubtype, &chooseError);
   if (!outcome.component) {
     outcome.result = chooseError;
     return outcome;
@@ -239,9 +272,16 @@ ImportOutcome ImportFile(const ImportRequest& request) {
   lv::FileSpec file{request.path.c_str()};
   lv::TimeValue added = 0;
   int32_t inFlags = request.inFlags | (request.givesIdleTime ? lv::kImportGivesIdleTime : 0);
-  outcome.result =
-      importer.Call(kImportFromFileSelect, &file, movie, request.targetTrack, &outcome.usedTrack,
-                    request.atTime, &added, inFlags, &outcome.resultFlags);
+  if (request.data) {
+    outcome.result = importer.Call(kImportFromDataRefSelect, memory.reference.get(), "hndl"_4cc,
+                                   movie, request.targetTrack, &outcome.usedTrack, request.atTime,
+                                   &added, inFlags, &outcome.resultFlags);
+    outcome.data = std::move(memory.bytes);
+  } else {
+    outcome.result =
+        importer.Call(kImportFromFileSelect, &file, movie, request.targetTrack, &outcome.usedTrack,
+                      request.atTime, &added, inFlags, &outcome.resultFlags);
+  }
   IdleUntilComplete(importer, inFlags, outcome, report);
   outcome.notices = TakeNotices();
   return outcome;

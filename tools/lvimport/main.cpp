@@ -17,10 +17,12 @@
 #include "platform/importing/ImportService.h"
 #include "platform/movie/Movie.h"
 #include "platform/prefs/Preferences.h"
+#include "tools/lvimport/Batch.h"
 #include "tools/lvimport/BundledSamples.h"
 #include "tools/lvimport/ComponentList.h"
-#include "tools/lvimport/ErrorNames.h"
+#include "tools/lvimport/FailureReport.h"
 #include "tools/lvimport/FourCCText.h"
+#include "tools/lvimport/Inputs.h"
 #include "tools/lvimport/Printer.h"
 #include "tools/lvimport/ProgressBar.h"
 
@@ -32,6 +34,8 @@ constexpr int kUsageError = 2;
 
 struct Options {
   std::vector<std::string> files;
+  bool recursive = false;
+  size_t jobs = 0;  // 0: no worker processes
   std::string importer;
   bool importerGiven = false;
   std::vector<std::string> preferences;
@@ -64,9 +68,7 @@ int UsageError(const std::string& message) {
 }
 
 void ReportFailure(const std::string& what, int32_t code) {
-  lvimport::ErrorName error = lvimport::DescribeResult(code);
-  std::fprintf(stderr, "lvimport: %s: %.*s (%d): %.*s\n", what.c_str(), int(error.name.size()),
-               error.name.data(), int(code), int(error.sentence.size()), error.sentence.data());
+  lvimport::ReportFailure(stderr, what, code);
 }
 
 std::optional<Preference> ParsePreference(const std::string& text) {
@@ -88,9 +90,11 @@ void ListComponents(lvimport::Printer& printer) {
   for (const lvimport::ComponentFacts& c : lvimport::ListComponents()) printer.Component(c);
 }
 
-lvp::ImportOutcome ImportOne(const std::string& file, const ImportSettings& settings) {
+lvp::ImportOutcome ImportOne(const lvimport::Input& input, const ImportSettings& settings) {
+  const std::string& file = input.name;
   lvp::ImportRequest request;
   request.path = file;
+  if (input.bytes) request.data = *input.bytes;
   request.importerSubtype = settings.importer;
   request.givesIdleTime = settings.givesIdleTime;
   if (!settings.showProgress) return lvp::ImportFile(request);
@@ -100,24 +104,45 @@ lvp::ImportOutcome ImportOne(const std::string& file, const ImportSettings& sett
   return lvp::ImportFile(request);
 }
 
-int ImportFiles(const std::vector<std::string>& files, const ImportSettings& settings,
-                const lvimport::WalkOptions& walk, lvimport::Printer& printer) {
-  int status = kAllImported;
-  for (const std::string& file : files) {
-    lvp::ImportOutcome outcome = ImportOne(file, settings);
-    lvimport::WalkImport(file, outcome, walk, printer);
-    if (outcome.result != 0) {
-      ReportFailure(file, outcome.result);
-      status = kImportFailed;
-    }
+class PrintingImporter final : public lvimport::InputImporter {
+ public:
+  PrintingImporter(const Options& options, const ImportSettings& settings)
+      : options_(options), settings_(settings) {}
+
+  int32_t Import(const lvimport::Input& input, std::FILE* out, std::FILE* err) override {
+    lvp::ImportOutcome outcome = ImportOne(input, settings_);
+    lvimport::WalkImport(input.name, outcome, {options_.samples}, *Printer(out));
+    if (outcome.result != 0) lvimport::ReportFailure(err, input.name, outcome.result);
+    return outcome.result;
   }
-  return status;
+  void PrintLost(const lvimport::Input& input, int32_t code, std::FILE* out) override {
+    lvp::ImportOutcome outcome;
+    outcome.result = code;
+    lvimport::WalkImport(input.name, outcome, {options_.samples}, *Printer(out));
+  }
+
+ private:
+  std::unique_ptr<lvimport::Printer> Printer(std::FILE* out) const {
+    return options_.json ? lvimport::MakeJsonPrinter(out) : lvimport::MakeTreePrinter(out);
+  }
+
+  const Options& options_;
+  const ImportSettings& settings_;
+};
+
+int ImportFiles(const std::vector<lvimport::Input>& inputs, const Options& options,
+                const ImportSettings& settings) {
+  PrintingImporter importer(options, settings);
+  lvimport::BatchTally tally = lvimport::ImportBatch(inputs, options.jobs, importer);
+  if (inputs.size() > 1) std::fprintf(stderr, "%s\n", lvimport::SummaryLine(tally).c_str());
+  return tally.imported == tally.files ? kAllImported : kImportFailed;
 }
 
 // Imports the movie, then adds the timed-text document to it; prints the movie once.
-int ImportAndAdd(const std::string& file, const Options& options, const ImportSettings& settings,
-                 lvimport::Printer& printer) {
-  lvp::ImportOutcome outcome = ImportOne(file, settings);
+int ImportAndAdd(const lvimport::Input& input, const Options& options,
+                 const ImportSettings& settings, lvimport::Printer& printer) {
+  const std::string& file = input.name;
+  lvp::ImportOutcome outcome = ImportOne(input, settings);
   if (outcome.result != 0 || !outcome.movie) {
     lvimport::WalkImport(file, outcome, {options.samples}, printer);
     ReportFailure(file, outcome.result);
@@ -162,7 +187,7 @@ int Run(const Options& options) {
                         "\" is not a whole number of bytes per second from 1 up");
   }
   settings.givesIdleTime = !options.noIdle;
-  settings.showProgress = downloadRate && isatty(STDERR_FILENO);
+  settings.showProgress = downloadRate && isatty(STDERR_FILENO) && options.jobs == 0;
   std::vector<Preference> preferences;
   for (const std::string& text : options.preferences) {
     std::optional<Preference> preference = ParsePreference(text);
@@ -189,23 +214,30 @@ int Run(const Options& options) {
     ListComponents(*printer);
     return kAllImported;
   }
-  std::vector<std::string> files = options.files;
+  lvimport::InputList expanded =
+      lvimport::ExpandInputs(options.files, options.recursive, STDIN_FILENO);
+  for (const std::string& problem : expanded.problems)
+    std::fprintf(stderr, "lvimport: %s\n", problem.c_str());
+  std::vector<lvimport::Input>& inputs = expanded.inputs;
   if (!options.addText.empty()) {
-    if (files.size() != 1) return UsageError("--add: give exactly one movie to add the text to");
-    return ImportAndAdd(files.front(), options, settings, *printer);
+    if (inputs.size() != 1 || !expanded.problems.empty())
+      return UsageError("--add: give exactly one movie to add the text to");
+    return ImportAndAdd(inputs.front(), options, settings, *printer);
   }
-  if (files.empty()) {
-    lvimport::BundledSamples bundled = lvimport::FindBundledSamples();
-    if (bundled.files.empty()) {
-      std::string looked;
-      for (const std::string& folder : bundled.looked) looked += "\n  " + folder;
-      std::fprintf(stderr, "lvimport: no file given and no bundled samples found in:%s\n",
-                   looked.c_str());
-      return kImportFailed;
-    }
-    files = bundled.files;
+  if (!options.files.empty()) {
+    int status = inputs.empty() ? kImportFailed : ImportFiles(inputs, options, settings);
+    return expanded.problems.empty() ? status : kImportFailed;
   }
-  return ImportFiles(files, settings, {options.samples}, *printer);
+  lvimport::BundledSamples bundled = lvimport::FindBundledSamples();
+  if (bundled.files.empty()) {
+    std::string looked;
+    for (const std::string& folder : bundled.looked) looked += "\n  " + folder;
+    std::fprintf(stderr, "lvimport: no file given and no bundled samples found in:%s\n",
+                 looked.c_str());
+    return kImportFailed;
+  }
+  for (const std::string& file : bundled.files) inputs.push_back({file, std::nullopt});
+  return ImportFiles(inputs, options, settings);
 }
 
 }  // namespace
@@ -217,7 +249,17 @@ int main(int argc, char** argv) {
       "into new movies and prints them.",
       "lvimport"};
   app.set_version_flag("--version", "lvimport " LV_PROGRAM_VERSION);
-  app.add_option("FILE", options.files, "Files to import; without any, the bundled samples");
+  app.add_option("FILE", options.files,
+                 "Files to import, folders of files, or - for standard input; without any, the "
+                 "bundled samples")
+      ->type_name("FILE...");
+  app.add_flag("-r,--recursive", options.recursive,
+               "Import the files of the folders' subfolders too");
+  app.add_option("--jobs", options.jobs,
+                 "Import with this many worker processes; the output keeps the order of the "
+                 "files, and a file that crashes its worker fails alone")
+      ->type_name("N")
+      ->check(CLI::PositiveNumber);
   CLI::Option* importer =
       app.add_option("--importer", options.importer,
                      "Use the importer registered under this subtype (such as amr or 3gpp) instead "
