@@ -22,9 +22,12 @@
 #include "tools/lvimport/ComponentList.h"
 #include "tools/lvimport/FailureReport.h"
 #include "tools/lvimport/FourCCText.h"
+#include "tools/lvimport/HelpFormat.h"
 #include "tools/lvimport/Inputs.h"
+#include "tools/lvimport/PreferenceNames.h"
 #include "tools/lvimport/Printer.h"
 #include "tools/lvimport/ProgressBar.h"
+#include "tools/lvimport/TimeArgument.h"
 
 namespace {
 
@@ -46,7 +49,7 @@ struct Options {
   bool downloadRateGiven = false;
   bool noIdle = false;
   std::string addText;  // --add: a timed-text document added to the one movie
-  lv::TimeValue addAt = 0;
+  std::string addAt = "0";
   bool overlay = false;
   int32_t targetTrack = 0;  // from 1; 0 for a new track
 };
@@ -54,6 +57,7 @@ struct Options {
 // How the files are imported: by which importer, with idle time or not, with a progress bar.
 struct ImportSettings {
   std::optional<lv::FourCC> importer;
+  lvimport::TimeArgument addAt;
   bool givesIdleTime = true;
   bool showProgress = false;
 };
@@ -151,7 +155,7 @@ int ImportAndAdd(const lvimport::Input& input, const Options& options,
   lvp::ImportRequest add;
   add.path = options.addText;
   add.intoMovie = outcome.movie.get();
-  add.atTime = options.addAt;
+  add.atTime = lvimport::ToMovieTime(settings.addAt, outcome.movie->Scale());
   add.inFlags = options.overlay ? lv::kImportOverlay : 0;
   if (options.targetTrack > 0) {
     add.targetTrack = outcome.movie->IndexedTrack(size_t(options.targetTrack));
@@ -186,12 +190,19 @@ int Run(const Options& options) {
       return UsageError("--download-rate: \"" + options.downloadRate +
                         "\" is not a whole number of bytes per second from 1 up");
   }
+  std::optional<lvimport::TimeArgument> addAt = lvimport::ParseTimeArgument(options.addAt);
+  if (!addAt)
+    return UsageError("--at: \"" + options.addAt + "\" is not a time: give " +
+                      lvimport::kTimeArgumentForms);
+  settings.addAt = *addAt;
   settings.givesIdleTime = !options.noIdle;
   settings.showProgress = downloadRate && isatty(STDERR_FILENO) && options.jobs == 0;
   std::vector<Preference> preferences;
   for (const std::string& text : options.preferences) {
     std::optional<Preference> preference = ParsePreference(text);
     if (!preference) return UsageError("--pref: \"" + text + "\" is not of the form NAME=VALUE");
+    if (std::optional<std::string> warning = lvimport::UnknownPreferenceWarning(preference->name))
+      std::fprintf(stderr, "lvimport: warning: %s\n", warning->c_str());
     preferences.push_back(*preference);
   }
   // Preferences come first: the components may read them as soon as they are registered.
@@ -252,14 +263,14 @@ int main(int argc, char** argv) {
   app.add_option("FILE", options.files,
                  "Files to import, folders of files, or - for standard input; without any, the "
                  "bundled samples")
-      ->type_name("FILE...");
+      ->type_name("");
   app.add_flag("-r,--recursive", options.recursive,
                "Import the files of the folders' subfolders too");
   app.add_option("--jobs", options.jobs,
                  "Import with this many worker processes; the output keeps the order of the "
                  "files, and a file that crashes its worker fails alone")
       ->type_name("N")
-      ->check(CLI::PositiveNumber);
+      ->check(CLI::Range(size_t(1), size_t(4096)));
   CLI::Option* importer =
       app.add_option("--importer", options.importer,
                      "Use the importer registered under this subtype (such as amr or 3gpp) instead "
@@ -289,9 +300,9 @@ int main(int argc, char** argv) {
                      "Import the one FILE, then add this TeXML timed-text document to its movie")
           ->type_name("TEXT.xml");
   app.add_option("--at", options.addAt,
-                 "With --add: the movie time at which the text begins (default 0)")
+                 std::string("With --add: when the text begins, in ") +
+                     lvimport::kTimeArgumentForms + " (default 0)")
       ->type_name("TIME")
-      ->check(CLI::NonNegativeNumber)
       ->needs(add);
   app.add_flag("--overlay", options.overlay,
                "With --add: the text replaces an equally long stretch instead of pushing later "
@@ -304,6 +315,11 @@ int main(int argc, char** argv) {
       ->needs(add);
   components->excludes(add);
   components->excludes("FILE")->excludes("--importer")->excludes("--samples");
+  app.formatter(std::make_shared<lvimport::HelpFormat>());
+  // Like every other message of the program.
+  app.failure_message([](const CLI::App* self, const CLI::Error& e) {
+    return "lvimport: " + CLI::FailureMessage::simple(self, e);
+  });
   app.footer(
       "Exit status: 0 when every file imported, 1 when one failed (its code, name and a "
       "sentence go to standard error), 2 for usage errors.");
