@@ -91,7 +91,8 @@ TEST(LvimportAddText, TheStartIsGivenInUnitsSecondsOrAClockReading) {
                         Case{"0:00:01.500", 1500}, Case{"0.25s", 250}}) {
     lvtest::ProgramResult run = RunLvimport({"--json", kPhone, "--add", kCaptions, "--at", c.at});
     ASSERT_EQ(run.exitCode, 0) << c.at << ": " << run.err;
-    const auto& edits = OnlyLine(run.out)["movie"]["tracks"][2]["edits"];
+    rapidjson::Document doc = OnlyLine(run.out);
+    const auto& edits = doc["movie"]["tracks"][2]["edits"];
     ASSERT_EQ(edits.Size(), 2u) << c.at;
     EXPECT_EQ(edits[0]["mediaTime"].GetInt64(), -1) << c.at;
     EXPECT_EQ(edits[0]["duration"].GetInt64(), c.emptyEdit) << c.at;
