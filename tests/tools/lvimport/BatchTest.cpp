@@ -10,10 +10,12 @@
 #include "tests/support/FileContents.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
+#include "tests/tools/lvimport/AmrFixture.h"
 #include "tests/tools/lvimport/ProgramRun.h"
 
 namespace {
 
+using lvtest::AmrOfType7Frames;
 using lvtest::RunLvimport;
 using Bytes = std::vector<uint8_t>;
 
@@ -31,15 +33,6 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
   for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
     text.replace(at, from.size(), to);
   return text;
-}
-
-Bytes AmrOfType7Frames(int frames) {
-  Bytes bytes = {'#', '!', 'A', 'M', 'R', '\n'};
-  for (int i = 0; i < frames; ++i) {
-    bytes.push_back(7 << 3 | 0x04);
-    bytes.insert(bytes.end(), 31, 0x5A);
-  }
-  return bytes;
 }
 
 // The bytes of a file piped in import to the same movie as the file itself: the output differs

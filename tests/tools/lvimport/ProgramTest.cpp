@@ -12,22 +12,14 @@
 #include "host/HostErrors.h"
 #include "tests/support/FileContents.h"
 #include "tests/support/TempDir.h"
+#include "tests/tools/lvimport/AmrFixture.h"
 #include "tests/tools/lvimport/ProgramRun.h"
 
 namespace {
 
+using lvtest::AmrOfType7Frames;
 using lvtest::RunLvimport;
 using Bytes = std::vector<uint8_t>;
-
-// A raw AMR file: the magic and `frames` frames of type 7 (32 bytes with the header byte).
-Bytes AmrOfType7Frames(int frames) {
-  Bytes bytes = {'#', '!', 'A', 'M', 'R', '\n'};
-  for (int i = 0; i < frames; ++i) {
-    bytes.push_back(7 << 3 | 0x04);
-    bytes.insert(bytes.end(), 31, 0x5A);
-  }
-  return bytes;
-}
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
