@@ -249,7 +249,8 @@ ImportOutcome ImportFile(const ImportRequest& request) {
   ClearNotices();
   MemoryData memory;
   if (request.data) {
-    if ((outcome.result = HoldInMemory(*request.data, memory))) return outcome;
+    outcome.result = request.intoMovie ? lv::kParamErr : HoldInMemory(*request.data, memory);
+    if (outcome.result) return outcome;
   }
   // Before the importer is chosen: validation reads the data too.
   ProgressReport report(request);

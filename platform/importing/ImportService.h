@@ -42,7 +42,8 @@ using lv::kLoadStatePlayable;
 struct ImportRequest {
   std::string path;
   // The file's bytes, held in memory, instead of the file at `path`: the importer is chosen by
-  // subtype or by content and reads them through a 'hndl' data reference.
+  // subtype or by content and reads them through a 'hndl' data reference. The outcome holds
+  // them for its movie, so they cannot go into a movie given in `intoMovie` (-50).
   std::optional<std::span<const uint8_t>> data;
   std::optional<lv::FourCC> importerSubtype;  // else by extension, else by validation
   lv::Movie intoMovie = nullptr;              // import into this movie instead of a new one
