@@ -35,13 +35,9 @@ bool Printable(lv::FourCC type) {
 
 }  // namespace
 
-bool BeginsAsBoxes(const std::string& path) {
-  lv::FileSpec file{path.c_str()};
-  lv::Handle alias = nullptr;
-  if (HostMakeFileAlias(&file, &alias) != 0) return false;
-  OwnedHandle aliasOwner(alias);
+bool BeginsAsBoxes(lv::Handle dataRef, lv::FourCC dataRefType) {
   lv::DataHandler opened = nullptr;
-  if (HostOpenDataHandler(alias, "alis"_4cc, nullptr, 0, nullptr, 1, &opened) != 0 || !opened)
+  if (HostOpenDataHandler(dataRef, dataRefType, nullptr, 0, nullptr, 1, &opened) != 0 || !opened)
     return false;
   OwnedComponent handler(opened);
   int64_t fileSize = 0;

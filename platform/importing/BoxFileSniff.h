@@ -2,12 +2,12 @@
 // reads from one that an importer reads but finds cut short.
 #pragma once
 
-#include <string>
+#include "host/HostTypes.h"
 
 namespace lvp {
 
-// Whether the file begins as a file of boxes does: a first box of a printable type whose size
-// fits in the file, or a media data or movie box, which a cut file leaves longer than the file.
-bool BeginsAsBoxes(const std::string& path);
+// Whether the data begin as a file of boxes does: a first box of a printable type whose size
+// fits in the data, or a media data or movie box, which a cut file leaves longer than the data.
+bool BeginsAsBoxes(lv::Handle dataRef, lv::FourCC dataRefType);
 
 }  // namespace lvp

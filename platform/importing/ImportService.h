@@ -5,7 +5,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "host/HostTypes.h"
@@ -19,6 +21,11 @@ struct MovieDeleter {
   LVP_API void operator()(lv::MovieRecord* movie) const;
 };
 using MoviePtr = std::unique_ptr<lv::MovieRecord, MovieDeleter>;
+
+struct HandleDeleter {
+  LVP_API void operator()(lv::Handle handle) const;
+};
+using HandlePtr = std::unique_ptr<std::remove_pointer_t<lv::Handle>, HandleDeleter>;
 
 // How far an import has come: the file's data that have arrived (all of a local file at once)
 // and the importer's load state.
@@ -34,6 +41,10 @@ using lv::kLoadStatePlayable;
 
 struct ImportRequest {
   std::string path;
+  // The file's bytes, held in memory, instead of the file at `path`: the importer is chosen by
+  // subtype or by content and reads them through a 'hndl' data reference. The outcome holds
+  // them for its movie, so they cannot go into a movie given in `intoMovie` (-50).
+  std::optional<std::span<const uint8_t>> data;
   std::optional<lv::FourCC> importerSubtype;  // else by extension, else by validation
   lv::Movie intoMovie = nullptr;              // import into this movie instead of a new one
   lv::TimeValue atTime = 0;
@@ -54,6 +65,7 @@ struct ImportOutcome {
   int32_t loadState = 0;              // the importer's last load state; 0 when it has none
   int32_t idleCalls = 0;              // how many idle calls the import took
   lv::Component component = nullptr;  // the importer that ran, or null when none fitted
+  HandlePtr data;                     // the request's bytes, which the movie's media refer to
   MoviePtr movie;                     // the new movie (empty when imported into a given one)
   lv::Track usedTrack = nullptr;
   std::vector<Notice> notices;

@@ -18,13 +18,17 @@
 #include "platform/importing/ImportService.h"
 #include "platform/movie/Movie.h"
 #include "platform/prefs/Preferences.h"
+#include "tools/lvimport/Batch.h"
 #include "tools/lvimport/BundledSamples.h"
 #include "tools/lvimport/ComponentList.h"
-#include "tools/lvimport/ErrorNames.h"
+#include "tools/lvimport/FailureReport.h"
 #include "tools/lvimport/FourCCText.h"
+#include "tools/lvimport/HelpFormat.h"
+#include "tools/lvimport/Inputs.h"
+#include "tools/lvimport/PreferenceNames.h"
 #include "tools/lvimport/Printer.h"
 #include "tools/lvimport/ProgressBar.h"
-#include "tools/lvimport/ResultSentence.h"
+#include "tools/lvimport/TimeArgument.h"
 
 namespace {
 
@@ -37,6 +41,8 @@ constexpr char kLenientPreference[] = "EatLenient";
 
 struct Options {
   std::vector<std::string> files;
+  bool recursive = false;
+  size_t jobs = 0;  // 0: no worker processes
   std::string importer;
   bool importerGiven = false;
   std::vector<std::string> preferences;
@@ -48,7 +54,7 @@ struct Options {
   bool noIdle = false;
   bool lenient = false;
   std::string addText;  // --add: a timed-text document added to the one movie
-  lv::TimeValue addAt = 0;
+  std::string addAt = "0";
   bool overlay = false;
   int32_t targetTrack = 0;  // from 1; 0 for a new track
 };
@@ -56,6 +62,7 @@ struct Options {
 // How the files are imported: by which importer, with idle time or not, with a progress bar.
 struct ImportSettings {
   std::optional<lv::FourCC> importer;
+  lvimport::TimeArgument addAt;
   bool givesIdleTime = true;
   bool showProgress = false;
 };
@@ -71,10 +78,7 @@ int UsageError(const std::string& message) {
 
 void ReportFailure(const std::string& what, int32_t code,
                    std::span<const lvp::Notice> notices = {}) {
-  lvimport::ErrorName error = lvimport::DescribeResult(code);
-  std::string sentence = lvimport::ResultSentence(code, notices);
-  std::fprintf(stderr, "lvimport: %s: %.*s (%d): %s\n", what.c_str(), int(error.name.size()),
-               error.name.data(), int(code), sentence.c_str());
+  lvimport::ReportFailure(stderr, what, code, notices);
 }
 
 std::optional<Preference> ParsePreference(const std::string& text) {
@@ -96,9 +100,11 @@ void ListComponents(lvimport::Printer& printer) {
   for (const lvimport::ComponentFacts& c : lvimport::ListComponents()) printer.Component(c);
 }
 
-lvp::ImportOutcome ImportOne(const std::string& file, const ImportSettings& settings) {
+lvp::ImportOutcome ImportOne(const lvimport::Input& input, const ImportSettings& settings) {
+  const std::string& file = input.name;
   lvp::ImportRequest request;
   request.path = file;
+  if (input.bytes) request.data = *input.bytes;
   request.importerSubtype = settings.importer;
   request.givesIdleTime = settings.givesIdleTime;
   if (!settings.showProgress) return lvp::ImportFile(request);
@@ -108,24 +114,46 @@ lvp::ImportOutcome ImportOne(const std::string& file, const ImportSettings& sett
   return lvp::ImportFile(request);
 }
 
-int ImportFiles(const std::vector<std::string>& files, const ImportSettings& settings,
-                const lvimport::WalkOptions& walk, lvimport::Printer& printer) {
-  int status = kAllImported;
-  for (const std::string& file : files) {
-    lvp::ImportOutcome outcome = ImportOne(file, settings);
-    lvimport::WalkImport(file, outcome, walk, printer);
-    if (outcome.result != 0) {
-      ReportFailure(file, outcome.result, outcome.notices);
-      status = kImportFailed;
-    }
+class PrintingImporter final : public lvimport::InputImporter {
+ public:
+  PrintingImporter(const Options& options, const ImportSettings& settings)
+      : options_(options), settings_(settings) {}
+
+  int32_t Import(const lvimport::Input& input, std::FILE* out, std::FILE* err) override {
+    lvp::ImportOutcome outcome = ImportOne(input, settings_);
+    lvimport::WalkImport(input.name, outcome, {options_.samples}, *Printer(out));
+    if (outcome.result != 0)
+      lvimport::ReportFailure(err, input.name, outcome.result, outcome.notices);
+    return outcome.result;
   }
-  return status;
+  void PrintLost(const lvimport::Input& input, int32_t code, std::FILE* out) override {
+    lvp::ImportOutcome outcome;
+    outcome.result = code;
+    lvimport::WalkImport(input.name, outcome, {options_.samples}, *Printer(out));
+  }
+
+ private:
+  std::unique_ptr<lvimport::Printer> Printer(std::FILE* out) const {
+    return options_.json ? lvimport::MakeJsonPrinter(out) : lvimport::MakeTreePrinter(out);
+  }
+
+  const Options& options_;
+  const ImportSettings& settings_;
+};
+
+int ImportFiles(const std::vector<lvimport::Input>& inputs, const Options& options,
+                const ImportSettings& settings) {
+  PrintingImporter importer(options, settings);
+  lvimport::BatchTally tally = lvimport::ImportBatch(inputs, options.jobs, importer);
+  if (inputs.size() > 1) std::fprintf(stderr, "%s\n", lvimport::SummaryLine(tally).c_str());
+  return tally.imported == tally.files ? kAllImported : kImportFailed;
 }
 
 // Imports the movie, then adds the timed-text document to it; prints the movie once.
-int ImportAndAdd(const std::string& file, const Options& options, const ImportSettings& settings,
-                 lvimport::Printer& printer) {
-  lvp::ImportOutcome outcome = ImportOne(file, settings);
+int ImportAndAdd(const lvimport::Input& input, const Options& options,
+                 const ImportSettings& settings, lvimport::Printer& printer) {
+  const std::string& file = input.name;
+  lvp::ImportOutcome outcome = ImportOne(input, settings);
   if (outcome.result != 0 || !outcome.movie) {
     lvimport::WalkImport(file, outcome, {options.samples}, printer);
     ReportFailure(file, outcome.result, outcome.notices);
@@ -134,7 +162,7 @@ int ImportAndAdd(const std::string& file, const Options& options, const ImportSe
   lvp::ImportRequest add;
   add.path = options.addText;
   add.intoMovie = outcome.movie.get();
-  add.atTime = options.addAt;
+  add.atTime = lvimport::ToMovieTime(settings.addAt, outcome.movie->Scale());
   add.inFlags = options.overlay ? lv::kImportOverlay : 0;
   if (options.targetTrack > 0) {
     add.targetTrack = outcome.movie->IndexedTrack(size_t(options.targetTrack));
@@ -169,12 +197,19 @@ int Run(const Options& options) {
       return UsageError("--download-rate: \"" + options.downloadRate +
                         "\" is not a whole number of bytes per second from 1 up");
   }
+  std::optional<lvimport::TimeArgument> addAt = lvimport::ParseTimeArgument(options.addAt);
+  if (!addAt)
+    return UsageError("--at: \"" + options.addAt + "\" is not a time: give " +
+                      lvimport::kTimeArgumentForms);
+  settings.addAt = *addAt;
   settings.givesIdleTime = !options.noIdle;
-  settings.showProgress = downloadRate && isatty(STDERR_FILENO);
+  settings.showProgress = downloadRate && isatty(STDERR_FILENO) && options.jobs == 0;
   std::vector<Preference> preferences;
   for (const std::string& text : options.preferences) {
     std::optional<Preference> preference = ParsePreference(text);
     if (!preference) return UsageError("--pref: \"" + text + "\" is not of the form NAME=VALUE");
+    if (std::optional<std::string> warning = lvimport::UnknownPreferenceWarning(preference->name))
+      std::fprintf(stderr, "lvimport: warning: %s\n", warning->c_str());
     preferences.push_back(*preference);
   }
   // Preferences come first: the components may read them as soon as they are registered. A
@@ -199,23 +234,30 @@ int Run(const Options& options) {
     ListComponents(*printer);
     return kAllImported;
   }
-  std::vector<std::string> files = options.files;
+  lvimport::InputList expanded =
+      lvimport::ExpandInputs(options.files, options.recursive, STDIN_FILENO);
+  for (const std::string& problem : expanded.problems)
+    std::fprintf(stderr, "lvimport: %s\n", problem.c_str());
+  std::vector<lvimport::Input>& inputs = expanded.inputs;
   if (!options.addText.empty()) {
-    if (files.size() != 1) return UsageError("--add: give exactly one movie to add the text to");
-    return ImportAndAdd(files.front(), options, settings, *printer);
+    if (inputs.size() != 1 || !expanded.problems.empty())
+      return UsageError("--add: give exactly one movie to add the text to");
+    return ImportAndAdd(inputs.front(), options, settings, *printer);
   }
-  if (files.empty()) {
-    lvimport::BundledSamples bundled = lvimport::FindBundledSamples();
-    if (bundled.files.empty()) {
-      std::string looked;
-      for (const std::string& folder : bundled.looked) looked += "\n  " + folder;
-      std::fprintf(stderr, "lvimport: no file given and no bundled samples found in:%s\n",
-                   looked.c_str());
-      return kImportFailed;
-    }
-    files = bundled.files;
+  if (!options.files.empty()) {
+    int status = inputs.empty() ? kImportFailed : ImportFiles(inputs, options, settings);
+    return expanded.problems.empty() ? status : kImportFailed;
   }
-  return ImportFiles(files, settings, {options.samples}, *printer);
+  lvimport::BundledSamples bundled = lvimport::FindBundledSamples();
+  if (bundled.files.empty()) {
+    std::string looked;
+    for (const std::string& folder : bundled.looked) looked += "\n  " + folder;
+    std::fprintf(stderr, "lvimport: no file given and no bundled samples found in:%s\n",
+                 looked.c_str());
+    return kImportFailed;
+  }
+  for (const std::string& file : bundled.files) inputs.push_back({file, std::nullopt});
+  return ImportFiles(inputs, options, settings);
 }
 
 }  // namespace
@@ -227,7 +269,17 @@ int main(int argc, char** argv) {
       "into new movies and prints them.",
       "lvimport"};
   app.set_version_flag("--version", "lvimport " LV_PROGRAM_VERSION);
-  app.add_option("FILE", options.files, "Files to import; without any, the bundled samples");
+  app.add_option("FILE", options.files,
+                 "Files to import, folders of files, or - for standard input; without any, the "
+                 "bundled samples")
+      ->type_name("");
+  app.add_flag("-r,--recursive", options.recursive,
+               "Import the files of the folders' subfolders too");
+  app.add_option("--jobs", options.jobs,
+                 "Import with this many worker processes; the output keeps the order of the "
+                 "files, and a file that crashes its worker fails alone")
+      ->type_name("N")
+      ->check(CLI::Range(size_t(1), size_t(4096)));
   CLI::Option* importer =
       app.add_option("--importer", options.importer,
                      "Use the importer registered under this subtype (such as amr or 3gpp) instead "
@@ -261,9 +313,9 @@ int main(int argc, char** argv) {
                      "Import the one FILE, then add this TeXML timed-text document to its movie")
           ->type_name("TEXT.xml");
   app.add_option("--at", options.addAt,
-                 "With --add: the movie time at which the text begins (default 0)")
+                 std::string("With --add: when the text begins, in ") +
+                     lvimport::kTimeArgumentForms + " (default 0)")
       ->type_name("TIME")
-      ->check(CLI::NonNegativeNumber)
       ->needs(add);
   app.add_flag("--overlay", options.overlay,
                "With --add: the text replaces an equally long stretch instead of pushing later "
@@ -276,6 +328,11 @@ int main(int argc, char** argv) {
       ->needs(add);
   components->excludes(add);
   components->excludes("FILE")->excludes("--importer")->excludes("--samples");
+  app.formatter(std::make_shared<lvimport::HelpFormat>());
+  // Like every other message of the program.
+  app.failure_message([](const CLI::App* self, const CLI::Error& e) {
+    return "lvimport: " + CLI::FailureMessage::simple(self, e);
+  });
   app.footer(
       "Exit status: 0 when every file imported, 1 when one failed (its code, name and a "
       "sentence go to standard error), 2 for usage errors.");

@@ -12,22 +12,14 @@
 #include "host/HostErrors.h"
 #include "tests/support/FileContents.h"
 #include "tests/support/TempDir.h"
+#include "tests/tools/lvimport/AmrFixture.h"
 #include "tests/tools/lvimport/ProgramRun.h"
 
 namespace {
 
+using lvtest::AmrOfType7Frames;
 using lvtest::RunLvimport;
 using Bytes = std::vector<uint8_t>;
-
-// A raw AMR file: the magic and `frames` frames of type 7 (32 bytes with the header byte).
-Bytes AmrOfType7Frames(int frames) {
-  Bytes bytes = {'#', '!', 'A', 'M', 'R', '\n'};
-  for (int i = 0; i < frames; ++i) {
-    bytes.push_back(7 << 3 | 0x04);
-    bytes.insert(bytes.end(), 31, 0x5A);
-  }
-  return bytes;
-}
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -132,8 +124,12 @@ std::string AmrDescriptionHex() {
 TEST(LvimportProgram, HelpAndVersionExitZero) {
   lvtest::ProgramResult help = RunLvimport({"--help"});
   EXPECT_EQ(help.exitCode, 0) << help.err;
-  for (const char* option : {"--importer", "--json", "--samples", "--components", "--pref"})
+  for (const char* option :
+       {"--importer", "--json", "--samples", "--components", "--pref", "--recursive", "--jobs"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  EXPECT_NE(help.out.find("Usage: lvimport [OPTIONS] [FILE...]\n"), std::string::npos);
+  EXPECT_NE(help.out.find("\n  FILE... "), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("seconds (1.5s) or h:mm:ss.mmm"), std::string::npos) << help.out;
 
   lvtest::ProgramResult version = RunLvimport({"--version"});
   EXPECT_EQ(version.exitCode, 0) << version.err;
@@ -153,13 +149,32 @@ TEST(LvimportProgram, UsageErrorsExitTwoAndImportNothing) {
       {"--pref", "=1", amr},           // no name
       {"--components", amr},           // listing and importing at once
       {"--components", "--samples"},
+      {"--jobs", "0", amr},  // no worker
+      {"--jobs", "two", amr},
   };
   for (const auto& arguments : cases) {
     lvtest::ProgramResult run = RunLvimport(arguments);
     std::string shown = arguments.front() + (arguments.size() > 1 ? " " + arguments[1] : "");
     EXPECT_EQ(run.exitCode, 2) << shown << "\n" << run.err;
     EXPECT_EQ(run.out, "") << shown;
-    EXPECT_NE(run.err, "") << shown;
+    EXPECT_EQ(run.err.rfind("lvimport: ", 0), 0u) << shown << ": " << run.err;
+  }
+}
+
+// A name that nothing reads is most likely mistyped: the run goes on, with a warning.
+TEST(LvimportProgram, AnUnknownPreferenceIsWarnedAbout) {
+  lvtest::TempDir folder;
+  std::string amr = folder.Write("speech.amr", AmrOfType7Frames(3));
+  lvtest::ProgramResult unknown = RunLvimport({"--pref", "LogTSLM=1", amr});
+  EXPECT_EQ(unknown.exitCode, 0) << unknown.err;
+  EXPECT_EQ(unknown.err,
+            "lvimport: warning: --pref: no part of the program reads a preference named "
+            "\"LogTSLM\"; the known names are EatFragLog, EatFragLog_Detailed, LogTSML, "
+            "EatLenient, qges/apra\n");
+  for (const char* known : {"EatFragLog=0", "EatFragLog_Detailed=0", "LogTSML=0", "EatLenient=0"}) {
+    lvtest::ProgramResult run = RunLvimport({"--pref", known, amr});
+    EXPECT_EQ(run.exitCode, 0) << known;
+    EXPECT_EQ(run.err, "") << known;
   }
 }
 
