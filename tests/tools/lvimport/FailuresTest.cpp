@@ -77,6 +77,11 @@ TEST(ImporterChoice, FallsBackToTheContentsAndSaysWhenNoImporterReadsAFile) {
     SCOPED_TRACE(c.what);
     ASSERT_FALSE(c.bytes.empty());
     lvtest::ProgramResult run = RunLvimport({"--json", folder.Write(c.name, c.bytes)});
+    // Standard input has no name: the contents alone decide, with the same result.
+    lvtest::ProgramResult piped = lvtest::RunLvimportWithInput({"--json", "-"}, c.bytes);
+    EXPECT_EQ(piped.exitCode, run.exitCode) << piped.err;
+    rapidjson::Document pipedDoc = ParseOnlyLine(piped.out);
+    EXPECT_EQ(pipedDoc["result"].GetInt(), c.result);
     EXPECT_EQ(run.exitCode, c.result == 0 ? 0 : 1) << run.err;
     rapidjson::Document doc = ParseOnlyLine(run.out);
     ASSERT_TRUE(doc["component"].IsObject());
