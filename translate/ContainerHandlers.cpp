@@ -435,7 +435,8 @@ OSErr HandleTrack(MovieRewriter* rewriter, FourCC type, uint32_t atomSize, void*
   track.trackId = TrackIdOf(SourceCursor(rewriter, atomSize));
   uint32_t start = rewriter->writeOffset;
   if (OSErr error = RewriteContainerWith(rewriter, type, atomSize, kTrackRows, &track)) {
-    if (track.passOver == PassOver::kUntranslatable) PostUntranslatableTrack(*rewriter, track);
+    if (track.passOver == PassOver::kUntranslatable && IsUntranslatableDescription(error))
+      PostUntranslatableTrack(*rewriter, track);
     return error;
   }
   // The host's movie builder passes over a 'truk' whole.
