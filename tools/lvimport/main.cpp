@@ -43,6 +43,7 @@ struct Options {
   bool importerGiven = false;
   std::vector<std::string> preferences;
   bool json = false;
+  bool summary = false;
   bool samples = false;
   bool components = false;
   std::string downloadRate;
@@ -219,8 +220,9 @@ int Run(const Options& options) {
     return UsageError("--importer: no importer is registered under the subtype '" +
                       lvimport::FourCCToText(*importer) + "' (--components lists them)");
 
-  auto printer =
-      options.json ? lvimport::MakeJsonPrinter(stdout) : lvimport::MakeTreePrinter(stdout);
+  auto printer = options.json      ? lvimport::MakeJsonPrinter(stdout)
+                 : options.summary ? lvimport::MakeSummaryPrinter(stdout)
+                                   : lvimport::MakeTreePrinter(stdout);
   if (options.components) {
     ListComponents(*printer);
     return kAllImported;
@@ -276,7 +278,12 @@ int main(int argc, char** argv) {
                      "Use the importer registered under this subtype (such as amr or 3gpp) instead "
                      "of choosing by extension or content")
           ->type_name("SUBTYPE");
-  app.add_flag("--json", options.json, "Print one JSON object per file (or component) per line");
+  CLI::Option* json = app.add_flag("--json", options.json,
+                                   "Print one JSON object per file (or component) per line");
+  app.add_flag("--summary", options.summary,
+               "Print a line per file and one per track: its codec, size, rates, duration and "
+               "language")
+      ->excludes(json);
   app.add_flag("--samples", options.samples, "List every sample of every media");
   CLI::Option* components =
       app.add_flag("--components", options.components, "List the registered components and exit");
