@@ -32,7 +32,7 @@ constexpr Kind kKinds[] = {
     {"vide"_4cc, "Video"}, {"soun"_4cc, "Audio"}, {"text"_4cc, "Text"}, {"sbtl"_4cc, "Text"}};
 
 std::string Quoted(const std::string& text) {
-  return "\"" + text + "\"";
+  return QuotedLine(text);
 }
 
 struct ValueText {
@@ -47,6 +47,21 @@ struct ValueText {
 };
 
 }  // namespace
+
+std::string QuotedLine(const std::string& text) {
+  std::string line = "\"";
+  for (char c : text) {
+    if (c == '\n')
+      line += "\\n";
+    else if (c == '\r')
+      line += "\\r";
+    else if (c == '\t')
+      line += "\\t";
+    else
+      line += c;
+  }
+  return line + "\"";
+}
 
 std::string CodecText(const lvp::CodecFacts& codec) {
   std::string text = codec.name;

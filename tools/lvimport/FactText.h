@@ -31,6 +31,9 @@ std::string UserDataValuesText(const UserDataFacts& item);
 // ", decode 0.000 s, display 0.100 s" in a media of that time scale; empty without one.
 std::string SampleTimes(const lvp::Sample& sample, lv::TimeScale scale);
 
+// The text in quotes, line breaks and tabs written as \n and \t so that it stays on its line.
+std::string QuotedLine(const std::string& text);
+
 // "Video", "Audio", "Text", or the handler type's characters.
 std::string KindOfHandler(lv::FourCC handlerType);
 

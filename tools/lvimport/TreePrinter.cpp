@@ -153,7 +153,7 @@ class TreePrinter final : public Printer {
   void SampleWithText(const lvp::Sample& s, const std::optional<std::string>& text) override {
     std::string bytes = s.inMemory ? " bytes " + Hex(s.bytes) : "";
     std::string times = SampleTimes(s, mediaScale_);
-    std::string shown = text ? ", text \"" + *text + "\"" : "";
+    std::string shown = text ? ", text " + QuotedLine(*text) : "";
     Line(5,
          "%" PRIu32 "  offset %" PRIu64 ", size %" PRIu32 ", duration %" PRId64
          ", composition offset %" PRId64 "%s, %s, description %" PRIu32 "%s%s",
