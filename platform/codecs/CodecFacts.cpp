@@ -157,8 +157,8 @@ struct AacObject {
 };
 
 constexpr AacObject kAacObjects[] = {
-    {1, "Main"}, {2, "LC"}, {3, "SSR"}, {4, "LTP"}, {5, "HE-AAC"}, {23, "LD"}, {29, "HE-AACv2"},
-    {39, "ELD"},
+    {1, "Main"},   {2, "LC"},  {3, "SSR"},       {4, "LTP"},
+    {5, "HE-AAC"}, {23, "LD"}, {29, "HE-AACv2"}, {39, "ELD"},
 };
 
 constexpr uint8_t kMpeg4Audio = 0x40;
@@ -200,7 +200,8 @@ struct Codec {
   lv::FourCC format;
   const char* name;
   Reader read;
-  uint32_t sampleRate;  // of a mono speech coder, which runs at one rate; 0 when the description says
+  uint32_t
+      sampleRate;  // of a mono speech coder, which runs at one rate; 0 when the description says
 };
 
 constexpr Codec kCodecs[] = {

@@ -73,7 +73,8 @@ std::string CodecText(const lvp::CodecFacts& codec) {
 std::vector<std::string> StreamDetails(const StreamFacts& stream) {
   std::vector<std::string> details;
   const lvp::CodecFacts& c = stream.codec;
-  if (c.width && c.height) details.push_back(std::to_string(*c.width) + "x" + std::to_string(*c.height));
+  if (c.width && c.height)
+    details.push_back(std::to_string(*c.width) + "x" + std::to_string(*c.height));
   if (stream.frameRate) details.push_back(Printed("%.4g fps", *stream.frameRate));
   if (c.sampleRate) details.push_back(std::to_string(*c.sampleRate) + " Hz");
   if (c.channels) details.push_back(ChannelsText(*c.channels));

@@ -37,10 +37,10 @@ struct UserDataValue {
 
 struct UserDataFacts {
   lv::FourCC type = 0;
-  size_t index = 0;                 // among the items of its type, from 1
-  std::optional<int16_t> language;  // for a text
-  std::optional<std::string> text;  // UTF-8, for a text that can be shown as such
-  std::span<const uint8_t> bytes;   // the text or the item's data, as stored
+  size_t index = 0;                   // among the items of its type, from 1
+  std::optional<int16_t> language;    // for a text
+  std::optional<std::string> text;    // UTF-8, for a text that can be shown as such
+  std::span<const uint8_t> bytes;     // the text or the item's data, as stored
   std::vector<UserDataValue> values;  // what an item of bytes of a known kind says
 };
 
@@ -99,7 +99,7 @@ struct TrackFacts {
   const std::map<lv::FourCC, std::vector<uint32_t>>* references = nullptr;
   std::vector<EditFacts> edits;
   std::optional<MediaFacts> media;
-  std::optional<StreamFacts> stream;       // with a media
+  std::optional<StreamFacts> stream;        // with a media
   std::optional<std::string> languageCode;  // ISO 639-2, of the media's language
   std::optional<double> durationSeconds;    // of the track, in the movie's time scale
 };

@@ -27,8 +27,7 @@ SampleTexts::SampleTexts(const lv::MediaRecord& media)
   if (!isText_ || media.DataReferences().empty()) return;
   const lvp::DataReference& reference = media.DataReferences().front();
   if (reference.type != "alis"_4cc) return;
-  if (std::optional<std::string> path = reference.AliasPath())
-    file_.open(*path, std::ios::binary);
+  if (std::optional<std::string> path = reference.AliasPath()) file_.open(*path, std::ios::binary);
 }
 
 std::optional<std::string> SampleTexts::TextOf(const lvp::Sample& sample) {

@@ -41,7 +41,8 @@ class SummaryPrinter final : public Printer {
   void NoMovie() override { Print(head_); }
 
   void BeginMovie(const MovieFacts& movie) override {
-    if (movie.timeScale > 0 && movie.duration > 0) head_ += kGap + SecondsText(double(movie.duration) / movie.timeScale);
+    if (movie.timeScale > 0 && movie.duration > 0)
+      head_ += kGap + SecondsText(double(movie.duration) / movie.timeScale);
     Print(head_);
   }
 

@@ -145,8 +145,8 @@ bool Classification(ByteCursor c, Values& values) {
 
 // 'rtng': the rating entity, the criteria, a language and the rating.
 bool Rating(ByteCursor c, Values& values) {
-  return SkipFullBoxHeader(c) && AddCode(c, "entity", values) &&
-         AddCode(c, "criteria", values) && AddLanguage(c, values) && AddString(c, "text", values);
+  return SkipFullBoxHeader(c) && AddCode(c, "entity", values) && AddCode(c, "criteria", values) &&
+         AddLanguage(c, values) && AddString(c, "text", values);
 }
 
 // ---- MP4 metadata items

@@ -47,8 +47,8 @@ const RealFile kFiles[] = {
 };
 
 const std::map<std::string, std::string> kCodecNames = {
-    {"h263", "H.263"}, {"mpeg4", "MPEG-4 Visual"}, {"h264", "H.264"},
-    {"amr_nb", "AMR-NB"}, {"amr_wb", "AMR-WB"},   {"aac", "AAC"},
+    {"h263", "H.263"},    {"mpeg4", "MPEG-4 Visual"}, {"h264", "H.264"},
+    {"amr_nb", "AMR-NB"}, {"amr_wb", "AMR-WB"},       {"aac", "AAC"},
 };
 
 // ffprobe gives the level as a number: H.264's level_idc (9 for 1b), MPEG-4 visual's level.
@@ -94,8 +94,8 @@ class LvimportCodecFacts : public testing::TestWithParam<RealFile> {};
 TEST_P(LvimportCodecFacts, EqualWhatFfprobeReports) {
   std::optional<std::filesystem::path> ffprobe = lvtest::FindProgram("ffprobe");
   if (!ffprobe) GTEST_SKIP() << "no ffprobe";
-  std::filesystem::path file = lvtest::RealFilePath(GetParam().source, GetParam().folder,
-                                                    GetParam().name);
+  std::filesystem::path file =
+      lvtest::RealFilePath(GetParam().source, GetParam().folder, GetParam().name);
   if (!std::filesystem::exists(file)) GTEST_SKIP() << file << " is not there";
   lvtest::ProgramResult run = lvtest::RunLvimport({"--json", file.string()});
   ASSERT_EQ(run.exitCode, 0) << run.err;

@@ -132,9 +132,11 @@ TEST(LvimportPrinter, JsonOfAMadeMovie) {
   EXPECT_EQ(tracks[1]["edits"][0]["rate"].GetDouble(), 0.5);
   const rapidjson::Value& textSamples = tracks[1]["media"]["samples"];
   ASSERT_EQ(textSamples.Size(), 2u);
-  ASSERT_EQ(textSamples[1].Size(), 7u) << "samples in memory carry their bytes";
+  ASSERT_EQ(textSamples[1].Size(), 8u) << "samples in memory carry their bytes, then the text";
   EXPECT_STREQ(textSamples[0][6].GetString(), "000168");
   EXPECT_STREQ(textSamples[1][6].GetString(), "000169");
+  EXPECT_STREQ(textSamples[0][7]["text"].GetString(), "h");
+  EXPECT_STREQ(textSamples[1][7]["text"].GetString(), "i");
 
   ASSERT_EQ(doc["notices"].Size(), 1u);
   EXPECT_EQ(doc["notices"][0]["code"].GetInt(), -101);
@@ -150,8 +152,8 @@ TEST(LvimportPrinter, TreeOfAMadeMovie) {
         "user data '\xC2\xA9nam' #1, language 11: \"\u30BF\u30A4\"",
         "user data '\u00A9cpy' #1, language 0: \"\u00A9 2008\"",
         "user data '\u00A9des' #1, language 11: 83", "176.5 x 144", "references 'dpnd': 1",
-        "rate 0.5", "composition offset 1500, not sync", "bytes 000169",
-        "warning -101: a second title in one language; dropped"})
+        "rate 0.5", "composition offset 1500, decode 0.033 s, display 0.050 s, not sync",
+        "bytes 000169, text \"i\"", "warning -101: a second title in one language; dropped"})
     EXPECT_NE(tree.find(shown), std::string::npos) << shown << " not in\n" << tree;
 }
 

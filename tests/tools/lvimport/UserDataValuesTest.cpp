@@ -14,7 +14,7 @@ namespace {
 using lvtest::Box;
 using lvtest::Bytes;
 
-constexpr uint16_t kEnglish = 0x15C7;  // "eng" packed
+constexpr uint16_t kEnglish = 0x15C7;   // "eng" packed
 constexpr uint16_t kJapanese = 0x2A0E;  // "jpn" packed
 
 // name=value, separated by "; ": texts in quotes, lists in brackets.
@@ -59,7 +59,8 @@ std::vector<Case> Cases() {
   return {
       {"perf", Zero(Box("perf").Full(0, 0).U16(kEnglish).Text("Nobody")),
        "language=\"eng\"; text=\"Nobody\""},
-      {"perf in UTF-16 with a surrogate pair", Box("perf").Full(0, 0).U16(kJapanese).Raw(kUtf16Title),
+      {"perf in UTF-16 with a surrogate pair",
+       Box("perf").Full(0, 0).U16(kJapanese).Raw(kUtf16Title),
        "language=\"jpn\"; text=\"S\u3042\U0001F600\""},
       {"gnre", Zero(Box("gnre").Full(0, 0).U16(kEnglish).Text("Speech")),
        "language=\"eng\"; text=\"Speech\""},
@@ -70,20 +71,21 @@ std::vector<Case> Cases() {
        "language=\"eng\"; text=\"Harbour\""},
       {"yrrc", Box("yrrc").Full(0, 0).U16(2008), "year=2008"},
       {"loci",
-       Zero(Zero(Zero(Box("loci").Full(0, 0).U16(kEnglish).Text("Pier")).U8(1)
+       Zero(Zero(Zero(Box("loci").Full(0, 0).U16(kEnglish).Text("Pier"))
+                     .U8(1)
                      .U32(uint32_t(-0x28000))  // -2.5
-                     .U32(0x350000)             // 53
-                     .U32(0x00018000)           // 1.5
+                     .U32(0x350000)            // 53
+                     .U32(0x00018000)          // 1.5
                      .Text("earth"))
                 .Text("at low tide")),
        "language=\"eng\"; name=\"Pier\"; role=\"real\"; longitude=-2.5; latitude=53; "
        "altitude=1.5; body=\"earth\"; notes=\"at low tide\""},
-      {"kywd",
-       Box("kywd").Full(0, 0).U16(kEnglish).U8(2).U8(3).Text("sea").U8(4).Text("dawn"),
+      {"kywd", Box("kywd").Full(0, 0).U16(kEnglish).U8(2).U8(3).Text("sea").U8(4).Text("dawn"),
        "language=\"eng\"; keywords=[sea,dawn]"},
       {"clsf", Zero(Box("clsf").Full(0, 0).Code("LVTS").U16(3).U16(kEnglish).Text("Nature")),
        "entity=\"LVTS\"; table=3; language=\"eng\"; text=\"Nature\""},
-      {"rtng", Zero(Box("rtng").Full(0, 0).Code("LVRA").Code("ALL ").U16(kEnglish).Text("All ages")),
+      {"rtng",
+       Zero(Box("rtng").Full(0, 0).Code("LVRA").Code("ALL ").U16(kEnglish).Text("All ages")),
        "entity=\"LVRA\"; criteria=\"ALL \"; language=\"eng\"; text=\"All ages\""},
       {"meta with ilst items",
        Box("meta").Full(0, 0).Children(
@@ -96,9 +98,11 @@ std::vector<Case> Cases() {
             })}),
        "\u00A9nam=\"Dawn\"; trkn=\"3/12\"; tmpo=-2"},
       {"yrrc cut short", Box("yrrc").Full(0, 0).U8(7), ""},
-      {"kywd counting more keywords than there are", Box("kywd").Full(0, 0).U16(kEnglish).U8(2).U8(3).Text("sea"), ""},
+      {"kywd counting more keywords than there are",
+       Box("kywd").Full(0, 0).U16(kEnglish).U8(2).U8(3).Text("sea"), ""},
       {"perf that is not UTF-8", Zero(Box("perf").Full(0, 0).U16(kEnglish).U8(0xC3)), ""},
-      {"loci cut in its coordinates", Zero(Box("loci").Full(0, 0).U16(kEnglish).Text("P")).U8(0).U16(1), ""},
+      {"loci cut in its coordinates",
+       Zero(Box("loci").Full(0, 0).U16(kEnglish).Text("P")).U8(0).U16(1), ""},
       {"a type not decoded", Box("Xtra").U32(1), ""},
   };
 }
@@ -106,7 +110,8 @@ std::vector<Case> Cases() {
 TEST(LvimportUserDataValues, EachBoxReadsAsItsValues) {
   for (const Case& c : Cases()) {
     Bytes box = c.box.Build();
-    uint32_t type = uint32_t(box[4]) << 24 | uint32_t(box[5]) << 16 | uint32_t(box[6]) << 8 | box[7];
+    uint32_t type =
+        uint32_t(box[4]) << 24 | uint32_t(box[5]) << 16 | uint32_t(box[6]) << 8 | box[7];
     std::span<const uint8_t> payload(box.data() + 8, box.size() - 8);
     EXPECT_EQ(Shown(lvimport::DecodeUserData(type, payload)), c.expected) << c.what;
   }

@@ -1,0 +1,96 @@
+// What lvimport shows of a movie beyond the host's numbers: the summary's line per track, the
+// texts of text samples with their times, decoded user data in a real file, and clock times.
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <string>
+
+#include "tests/tools/lvimport/ProgramRun.h"
+#include "tools/lvimport/FactText.h"
+
+namespace {
+
+using lvtest::RunLvimport;
+
+const std::string kData = LV_SOURCE_DIR "/tests/data/";
+
+rapidjson::Document Json(const std::string& out) {
+  rapidjson::Document doc;
+  doc.Parse<rapidjson::kParseValidateEncodingFlag>(out.c_str());
+  EXPECT_FALSE(doc.HasParseError()) << out;
+  return doc;
+}
+
+TEST(LvimportShownFacts, SummaryPrintsALinePerTrack) {
+  lvtest::ProgramResult run =
+      RunLvimport({"--summary", kData + "3gpp/h264_aac.3gp", kData + "3gpp/telops_amc.3gp"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  for (const char* line : {
+           "/h264_aac.3gp  3gp6  14301 bytes  57.2 kb/s  2.000 s\n",
+           "\n  Video #1  H.264 High 4:4:4 Predictive@L1.0  160x90  10 fps  23.8 kb/s  2.000 s  "
+           "und\n",
+           "\n  Audio #2  AAC LC  16000 Hz  mono  24.7 kb/s  2.000 s  und\n",
+           "\n  Text #3  3GPP timed text  0.9 kb/s  2.000 s  jpn\n",
+       })
+    EXPECT_NE(run.out.find(line), std::string::npos) << line << "\nin:\n" << run.out;
+  EXPECT_EQ(RunLvimport({"--summary", "--json", kData + "3gpp/h264_aac.3gp"}).exitCode, 2);
+}
+
+TEST(LvimportShownFacts, TextSamplesShowTheirTextsAndTimes) {
+  const std::string telops = kData + "3gpp/telops_amc.3gp";
+  lvtest::ProgramResult json = RunLvimport({"--json", "--samples", telops});
+  ASSERT_EQ(json.exitCode, 0) << json.err;
+  rapidjson::Document doc = Json(json.out);
+  const rapidjson::Value& samples = doc["movie"]["tracks"][2]["media"]["samples"];
+  ASSERT_EQ(samples.Size(), 6u);
+  // A greeting with an emoji of the telop font (a private-use character).
+  const rapidjson::Value& second = samples[1];
+  const rapidjson::Value& last = second[second.Size() - 1];
+  ASSERT_TRUE(last.IsObject());
+  EXPECT_STREQ(last["text"].GetString(), "\u3053\u3093\u306B\u3061\u306F\uE468");
+  // Samples of other media gain nothing.
+  const rapidjson::Value& video = doc["movie"]["tracks"][0]["media"]["samples"][0];
+  EXPECT_EQ(video.Size(), 6u);
+
+  lvtest::ProgramResult tree = RunLvimport({"--samples", telops});
+  ASSERT_EQ(tree.exitCode, 0) << tree.err;
+  EXPECT_NE(tree.out.find("decode 0.200 s, display 0.200 s, sync, description 2 bytes "),
+            std::string::npos)
+      << tree.out;
+  EXPECT_NE(tree.out.find(", text \"\u3053\u3093\u306B\u3061\u306F\uE468\"\n"), std::string::npos);
+  EXPECT_NE(tree.out.find(", text \"\\n\\t\\t\\t\"\n"), std::string::npos);
+}
+
+TEST(LvimportShownFacts, UserDataOfARealFileReadsAsValues) {
+  lvtest::ProgramResult run = RunLvimport({"--json", kData + "3gpp/user_data.3gp"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  rapidjson::Document doc = Json(run.out);
+  const rapidjson::Value& perf = doc["movie"]["userData"][0];
+  EXPECT_STREQ(perf["type"].GetString(), "perf");
+  EXPECT_STREQ(perf["hex"].GetString(), "0000000015C74E6F626F647900");
+  EXPECT_STREQ(perf["values"]["language"].GetString(), "eng");
+  EXPECT_STREQ(perf["values"]["text"].GetString(), "Nobody");
+  const rapidjson::Value& track = doc["movie"]["tracks"][0];
+  EXPECT_STREQ(track["languageCode"].GetString(), "und");
+  EXPECT_DOUBLE_EQ(track["durationSeconds"].GetDouble(), 1.0);
+  EXPECT_NEAR(doc["bitRate"].GetDouble(), 1663 * 8.0, 1e-6);
+
+  lvtest::ProgramResult tree = RunLvimport({kData + "3gpp/user_data.3gp"});
+  EXPECT_NE(tree.out.find("user data 'perf' #1: language \"eng\", text \"Nobody\"; hex 00000000"),
+            std::string::npos)
+      << tree.out;
+  EXPECT_NE(tree.out.find("volume 1.0, duration 1000"), std::string::npos);
+}
+
+TEST(LvimportShownFacts, AnHourOrMoreReadsAsAClock) {
+  struct {
+    double seconds;
+    const char* clock;
+  } const cases[] = {{3599.9994, ""},
+                     {3600, "1:00:00.000"},
+                     {3723.4567, "1:02:03.457"},
+                     {36000.5, "10:00:00.500"}};
+  for (const auto& c : cases) EXPECT_EQ(lvimport::ClockText(c.seconds), c.clock) << c.seconds;
+}
+
+}  // namespace
