@@ -39,23 +39,18 @@ std::optional<std::string> ReadString(ByteCursor& cursor) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-// The packed ISO 639-2 code after a pad bit.
-std::optional<std::string> ReadLanguage(ByteCursor& cursor) {
-  uint16_t packed = 0;
-  if (!cursor.Read16(packed)) return std::nullopt;
-  return lvp::UnpackIsoLanguage(packed & 0x7FFF);
-}
-
 bool SkipFullBoxHeader(ByteCursor& cursor) {
   uint8_t version = 0;
   uint32_t flags = 0;
   return lv::ReadFullBoxHeader(cursor, version, flags);
 }
 
+// A code that packs no letters (some muxers write zero) is passed over.
 bool AddLanguage(ByteCursor& cursor, Values& values) {
-  std::optional<std::string> language = ReadLanguage(cursor);
-  if (!language) return false;
-  values.push_back({"language", *language});
+  uint16_t packed = 0;
+  if (!cursor.Read16(packed)) return false;
+  if (std::optional<std::string> language = lvp::UnpackIsoLanguage(packed & 0x7FFF))
+    values.push_back({"language", *language});
   return true;
 }
 

@@ -32,6 +32,8 @@ const RealFile kFiles[] = {
     {Source::kFixture, "3gpp", "h264_aac_isom.mp4"},
     {Source::kFixture, "3gpp", "amr_dtx.3gp"},
     {Source::kFixture, "3gpp", "edit_delay.3gp"},
+    {Source::kFixture, "3gpp", "metadata.3gp"},
+    {Source::kFixture, "3gpp", "metadata.mp4"},
     {Source::kFixture, "fragmented", "av_short_fragments.3gp"},
     {Source::kFixture, "fragmented", "h264_base_moof.mp4"},
     {Source::kFixture, "amr", "nb_122_3s.amr"},

@@ -2,6 +2,8 @@
 // texts of text samples with their times, decoded user data in a real file, and clock times.
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <string>
 
@@ -80,6 +82,56 @@ TEST(LvimportShownFacts, UserDataOfARealFileReadsAsValues) {
             std::string::npos)
       << tree.out;
   EXPECT_NE(tree.out.find("volume 1.0, duration 1000"), std::string::npos);
+}
+
+// ffmpeg wrote these files with -metadata (tests/data/make_3gp_fixtures.sh): each row a value as
+// the JSON shows it, in the item of that type, and the tag it was written from.
+struct WrittenValue {
+  const char* file;
+  const char* type;
+  const char* name;
+  const char* value;  // as the JSON writes it
+};
+
+const WrittenValue kWrittenValues[] = {
+    {"metadata.3gp", "perf", "text", "\"Nobody\""},
+    {"metadata.3gp", "perf", "language", "\"eng\""},
+    {"metadata.3gp", "gnre", "text", "\"Speech\""},
+    {"metadata.3gp", "albm", "text", "\"Shore\""},
+    {"metadata.3gp", "albm", "trackNumber", "3"},
+    {"metadata.3gp", "yrrc", "year", "2024"},
+    {"metadata.3gp", "loci", "latitude", "53.29998779296875"},  // 16.16 of +53.3000
+    {"metadata.3gp", "loci", "longitude", "-2.5"},
+    {"metadata.3gp", "loci", "body", "\"earth\""},
+    {"metadata.mp4", "meta", "\u00A9nam", "\"Harbour\""},
+    {"metadata.mp4", "meta", "\u00A9ART", "\"Nobody\""},
+    {"metadata.mp4", "meta", "\u00A9alb", "\"Shore\""},
+    {"metadata.mp4", "meta", "\u00A9gen", "\"Speech\""},
+    {"metadata.mp4", "meta", "\u00A9day", "\"2024\""},
+    {"metadata.mp4", "meta", "trkn", "\"3/12\""},
+};
+
+std::string Written(const rapidjson::Value& v) {
+  rapidjson::StringBuffer text;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+  v.Accept(writer);
+  return text.GetString();
+}
+
+TEST(LvimportShownFacts, MetadataThatFfmpegWroteReadsAsItsValues) {
+  for (const WrittenValue& row : kWrittenValues) {
+    SCOPED_TRACE(std::string(row.file) + " " + row.type + " " + row.name);
+    lvtest::ProgramResult run = RunLvimport({"--json", kData + "3gpp/" + row.file});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    rapidjson::Document doc = Json(run.out);
+    const rapidjson::Value* item = nullptr;
+    for (const rapidjson::Value& candidate : doc["movie"]["userData"].GetArray())
+      if (std::string(candidate["type"].GetString()) == row.type) item = &candidate;
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->HasMember("values"));
+    ASSERT_TRUE((*item)["values"].HasMember(row.name));
+    EXPECT_EQ(Written((*item)["values"][row.name]), row.value);
+  }
 }
 
 TEST(LvimportShownFacts, AnHourOrMoreReadsAsAClock) {

@@ -80,6 +80,10 @@ std::vector<Case> Cases() {
                 .Text("at low tide")),
        "language=\"eng\"; name=\"Pier\"; role=\"real\"; longitude=-2.5; latitude=53; "
        "altitude=1.5; body=\"earth\"; notes=\"at low tide\""},
+      {"loci whose language packs no letters, as ffmpeg writes it",
+       Zero(Zero(Zero(Box("loci").Full(0, 0).U16(0)).U8(0).U32(0).U32(0).U32(0).Text("moon"))),
+       "name=\"\"; role=\"shooting\"; longitude=0; latitude=0; altitude=0; body=\"moon\"; "
+       "notes=\"\""},
       {"kywd", Box("kywd").Full(0, 0).U16(kEnglish).U8(2).U8(3).Text("sea").U8(4).Text("dawn"),
        "language=\"eng\"; keywords=[sea,dawn]"},
       {"clsf", Zero(Box("clsf").Full(0, 0).Code("LVTS").U16(3).U16(kEnglish).Text("Nature")),
