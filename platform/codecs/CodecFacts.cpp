@@ -22,6 +22,7 @@ using namespace lv::fourcc_literals;
 constexpr size_t kVideoWidth = 32, kVideoHeight = 34, kVideoExtensions = 86;
 constexpr size_t kSoundVersion = 16, kSoundChannels = 24, kSoundRate = 32;
 constexpr size_t kSoundV2Rate = 40, kSoundV2Channels = 48;
+constexpr double kHighestSampleRate = 1e7;
 constexpr std::array<size_t, 3> kSoundExtensions = {36, 52, 72};  // by version
 
 // The first atom of that type among the description's extensions, or in a 'wave' atom among
@@ -246,8 +247,9 @@ void ReadVideoFields(std::span<const uint8_t> bytes, CodecFacts& facts) {
 
 void ReadSoundFields(std::span<const uint8_t> bytes, uint16_t version, CodecFacts& facts) {
   if (version == 2) {
-    uint64_t bits = FieldAt(bytes, kSoundV2Rate, 8);
-    facts.sampleRate = uint32_t(std::bit_cast<double>(bits));
+    // A 64-bit float; one out of any sampling rate's range (or not a number) says nothing.
+    double rate = std::bit_cast<double>(FieldAt(bytes, kSoundV2Rate, 8));
+    if (rate >= 1 && rate <= kHighestSampleRate) facts.sampleRate = uint32_t(rate);
     facts.channels = uint32_t(FieldAt(bytes, kSoundV2Channels, 4));
   } else {
     facts.sampleRate = uint32_t(FieldAt(bytes, kSoundRate, 4) >> 16);

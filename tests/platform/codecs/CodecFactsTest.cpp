@@ -3,6 +3,8 @@
 // formats the table does not know.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -54,6 +56,20 @@ Box SoundEntry(const char (&format)[5], uint16_t channels, uint32_t rate) {
   Box entry(format);
   entry.Zeros(6).U16(1).U16(0).U16(0).U32(0).U16(channels).U16(16).U16(0).U16(0).U32(rate << 16);
   return entry;
+}
+
+// Version 2: the rate as a 64-bit float at 40 and the channels as 32 bits at 48.
+Box SoundV2(double rate, uint32_t channels) {
+  Box entry("sowt");
+  entry.Zeros(6).U16(1).U16(2).U16(0).U32(0).U16(3).U16(16).U16(0xFFFE).U16(0).U32(0x10000);
+  return entry.U32(72)
+      .U64(std::bit_cast<uint64_t>(rate))
+      .U32(channels)
+      .U32(0x7F000000)
+      .U32(16)
+      .U32(0)
+      .U32(0)
+      .U32(0);
 }
 
 Box AacEntry(uint8_t objectType, const Bytes& config) {
@@ -145,6 +161,14 @@ std::vector<Case> Cases() {
        "soun"_4cc,
        SoundEntry("samr", 2, 44100).Child(Box("wave").Child(Box("frma").Code("samr"))),
        {"AMR-NB", {}, {}, {}, {}, 8000, 1}},
+      {"a sound entry of version 2: a 64-bit rate",
+       "soun"_4cc,
+       SoundV2(48000.0, 6),
+       {"PCM", {}, {}, {}, {}, 48000, 6}},
+      {"a sound entry of version 2 whose rate is not a number",
+       "soun"_4cc,
+       SoundV2(std::nan(""), 2),
+       {"PCM", {}, {}, {}, {}, {}, 2}},
       {"3GPP timed text",
        "text"_4cc,
        Box("tx3g").Zeros(8),
