@@ -157,6 +157,24 @@ TEST(LvimportPrinter, TreeOfAMadeMovie) {
     EXPECT_NE(tree.find(shown), std::string::npos) << shown << " not in\n" << tree;
 }
 
+// A track of an hour or more: its durations read as a clock too, in movie and media time.
+TEST(LvimportPrinter, AnHourLongTrackReadsAsAClock) {
+  lvp::ImportOutcome outcome;
+  outcome.movie.reset(lvp::NewMovie());
+  lv::TrackRecord& track = outcome.movie->NewTrack(0, 0, 0x100);
+  lv::MediaRecord* media = nullptr;
+  ASSERT_EQ(track.CreateMedia("soun"_4cc, 1000, media), 0);
+  std::vector<lvp::SampleRun> runs(1);
+  runs[0] = {.dataOffset = 0, .size = 100, .duration = 3723456, .count = 1};
+  const Bytes description = {0, 0, 0, 16, 'z', 'z', 'z', 'z', 0, 0, 0, 0, 0, 0, 0, 1};
+  ASSERT_EQ(media->AppendReferences(description, runs), 0);
+  ASSERT_EQ(track.InsertMediaSegment(0, 0, 3723456, 0x10000), 0);
+  std::string tree = Printed(false, outcome, false);
+  for (const char* shown : {"volume 1.0, duration 2234074 (3723.457 s, 1:02:03.457)",
+                            "duration 3723456 (3723.456 s, 1:02:03.456), language"})
+    EXPECT_NE(tree.find(shown), std::string::npos) << shown << " not in\n" << tree;
+}
+
 // The brand is the importer's record on the movie, shown as its four characters; a movie
 // without one, or a record of another length, shows none.
 TEST(LvimportPrinter, BrandComesFromTheMoviesRecord) {

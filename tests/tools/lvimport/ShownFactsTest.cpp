@@ -5,8 +5,12 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
+#include "tests/support/FileContents.h"
+#include "tests/support/TempDir.h"
 #include "tests/tools/lvimport/ProgramRun.h"
 #include "tools/lvimport/FactText.h"
 
@@ -61,6 +65,38 @@ TEST(LvimportShownFacts, TextSamplesShowTheirTextsAndTimes) {
       << tree.out;
   EXPECT_NE(tree.out.find(", text \"\u3053\u3093\u306B\u3061\u306F\uE468\"\n"), std::string::npos);
   EXPECT_NE(tree.out.find(", text \"\\n\\t\\t\\t\"\n"), std::string::npos);
+}
+
+void Replace(std::string& bytes, const std::string& from, const std::string& to) {
+  size_t at = bytes.find(from);
+  ASSERT_NE(at, std::string::npos) << from;
+  bytes.replace(at, from.size(), to);
+}
+
+// The timed-text track that ffmpeg writes with the handler 'sbtl', made a 'text' track of a brand
+// that shows text tracks: its samples lie in the file and are read from it.
+TEST(LvimportShownFacts, TextSamplesInAMovieFileAreReadFromIt) {
+  std::string bytes = lvtest::FileContents(kData + "3gpp/timed_text.3gp");
+  ASSERT_NO_FATAL_FAILURE(Replace(bytes, "ftyp3gp4", "ftyp3gp6"));
+  ASSERT_NO_FATAL_FAILURE(Replace(bytes, "sbtl", "text"));
+  lvtest::TempDir folder;
+  const std::string file = folder.File("captions.3gp");
+  std::ofstream(file, std::ios::binary) << bytes;
+
+  lvtest::ProgramResult run = RunLvimport({"--json", "--samples", file});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  rapidjson::Document doc = Json(run.out);
+  const rapidjson::Value& text = doc["movie"]["tracks"][1];
+  EXPECT_STREQ(text["codec"]["name"].GetString(), "3GPP timed text");
+  const rapidjson::Value& samples = text["media"]["samples"];
+  // The captions of tests/data/make_3gp_fixtures.sh, with the empty samples between them.
+  const char* const captions[] = {"First caption", "", "Second caption", ""};
+  ASSERT_EQ(samples.Size(), std::size(captions));
+  for (rapidjson::SizeType i = 0; i < samples.Size(); ++i) {
+    const rapidjson::Value& last = samples[i][samples[i].Size() - 1];
+    ASSERT_TRUE(last.IsObject()) << i;
+    EXPECT_STREQ(last["text"].GetString(), captions[i]);
+  }
 }
 
 TEST(LvimportShownFacts, UserDataOfARealFileReadsAsValues) {
