@@ -1,7 +1,9 @@
 #include "tools/lvimport/FactText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 #include "tools/lvimport/FourCCText.h"
 #include "tools/lvimport/Hex.h"
@@ -31,17 +33,20 @@ struct Kind {
 constexpr Kind kKinds[] = {
     {"vide"_4cc, "Video"}, {"soun"_4cc, "Audio"}, {"text"_4cc, "Text"}, {"sbtl"_4cc, "Text"}};
 
-std::string Quoted(const std::string& text) {
-  return QuotedLine(text);
-}
+struct Escape {
+  char character;
+  const char* written;
+};
+
+constexpr Escape kEscapes[] = {{'\n', "\\n"}, {'\r', "\\r"}, {'\t', "\\t"}};
 
 struct ValueText {
-  std::string operator()(const std::string& text) const { return Quoted(text); }
+  std::string operator()(const std::string& text) const { return QuotedLine(text); }
   std::string operator()(int64_t number) const { return std::to_string(number); }
   std::string operator()(double number) const { return Printed("%.6g", number); }
   std::string operator()(const std::vector<std::string>& texts) const {
     std::string list;
-    for (const std::string& t : texts) list += (list.empty() ? "" : ", ") + Quoted(t);
+    for (const std::string& t : texts) list += (list.empty() ? "" : ", ") + QuotedLine(t);
     return "[" + list + "]";
   }
 };
@@ -51,14 +56,12 @@ struct ValueText {
 std::string QuotedLine(const std::string& text) {
   std::string line = "\"";
   for (char c : text) {
-    if (c == '\n')
-      line += "\\n";
-    else if (c == '\r')
-      line += "\\r";
-    else if (c == '\t')
-      line += "\\t";
-    else
+    const Escape* escape = std::find_if(std::begin(kEscapes), std::end(kEscapes),
+                                        [c](const Escape& e) { return e.character == c; });
+    if (escape == std::end(kEscapes))
       line += c;
+    else
+      line += escape->written;
   }
   return line + "\"";
 }
@@ -78,8 +81,12 @@ std::vector<std::string> StreamDetails(const StreamFacts& stream) {
   if (stream.frameRate) details.push_back(Printed("%.4g fps", *stream.frameRate));
   if (c.sampleRate) details.push_back(std::to_string(*c.sampleRate) + " Hz");
   if (c.channels) details.push_back(ChannelsText(*c.channels));
-  if (stream.bitRate) details.push_back(Printed("%.1f kb/s", *stream.bitRate / 1000));
+  if (stream.bitRate) details.push_back(BitRateText(*stream.bitRate));
   return details;
+}
+
+std::string BitRateText(double bitsPerSecond) {
+  return Printed("%.1f kb/s", bitsPerSecond / 1000);
 }
 
 std::string SecondsText(double seconds) {

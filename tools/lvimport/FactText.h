@@ -14,6 +14,9 @@ std::string CodecText(const lvp::CodecFacts& codec);
 // "176x144", "15 fps", "8000 Hz", "mono", "67.6 kb/s": what the stream says, in that order.
 std::vector<std::string> StreamDetails(const StreamFacts& stream);
 
+// "67.6 kb/s".
+std::string BitRateText(double bitsPerSecond);
+
 // "5.000 s".
 std::string SecondsText(double seconds);
 

@@ -31,7 +31,7 @@ class SummaryPrinter final : public Printer {
       parts.push_back(brand);
     }
     if (file.fileSize) parts.push_back(std::to_string(*file.fileSize) + " bytes");
-    if (file.bitRate) parts.push_back(StreamDetails({{}, {}, file.bitRate}).back());
+    if (file.bitRate) parts.push_back(BitRateText(*file.bitRate));
     if (file.result != 0)
       parts.push_back(std::string(DescribeResult(file.result).name) + " (" +
                       std::to_string(file.result) + ")");
