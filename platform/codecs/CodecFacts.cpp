@@ -1,6 +1,5 @@
 #include "platform/codecs/CodecFacts.h"
 
-#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -11,6 +10,7 @@
 #include "platform/codecs/AudioSpecificConfig.h"
 #include "platform/codecs/AvcConfiguration.h"
 #include "platform/codecs/SequenceParameterSet.h"
+#include "platform/codecs/VideoDescription.h"
 
 namespace lvp {
 namespace {
@@ -19,7 +19,7 @@ using namespace lv::fourcc_literals;
 
 // Fixed parts of the descriptions (ISO/IEC 14496-12 12.1.3, 12.2.3; the sound versions 1 and 2
 // of the movie file form).
-constexpr size_t kVideoWidth = 32, kVideoHeight = 34, kVideoExtensions = 86;
+constexpr size_t kVideoWidth = 32, kVideoHeight = 34;
 constexpr size_t kSoundVersion = 16, kSoundChannels = 24, kSoundRate = 32;
 constexpr size_t kSoundV2Rate = 40, kSoundV2Channels = 48;
 constexpr double kHighestSampleRate = 1e7;
@@ -42,14 +42,9 @@ uint64_t FieldAt(std::span<const uint8_t> bytes, size_t offset, size_t width) {
   return lv::ReadFieldAt(lv::ByteCursor(bytes), offset, width, value) ? value : 0;
 }
 
-struct Description {
-  std::span<const uint8_t> bytes;
-  lv::ByteCursor extensions;
-};
-
 // The decoder configuration of an 'esds' payload (after its version and flags).
-std::optional<lv::EsDescriptor> EsOf(const Description& d) {
-  std::optional<lv::ByteCursor> esds = FindExtension(d.extensions, "esds"_4cc);
+std::optional<lv::EsDescriptor> EsOf(lv::ByteCursor extensions) {
+  std::optional<lv::ByteCursor> esds = FindExtension(extensions, "esds"_4cc);
   lv::EsDescriptor es;
   if (!esds || !esds->Skip(4) || !lv::ReadEsDescriptor(*esds, lv::EsLayout::kAnyOrder, es))
     return std::nullopt;
@@ -89,8 +84,8 @@ std::string AvcLevel(const SequenceParameterSet& sps) {
   return std::to_string(sps.levelIdc / 10) + "." + std::to_string(sps.levelIdc % 10);
 }
 
-void ReadAvc(const Description& d, CodecFacts& facts) {
-  std::optional<lv::ByteCursor> avcC = FindExtension(d.extensions, "avcC"_4cc);
+void ReadAvc(lv::ByteCursor extensions, CodecFacts& facts) {
+  std::optional<lv::ByteCursor> avcC = FindExtension(extensions, "avcC"_4cc);
   std::span<const uint8_t> nal;
   SequenceParameterSet sps;
   if (!avcC || !FirstSequenceParameterSet({avcC->Current(), avcC->Remaining()}, &nal) ||
@@ -127,8 +122,8 @@ constexpr const char* kVisualProfiles[] = {
 constexpr uint8_t kVisualObjectSequenceStart[] = {0x00, 0x00, 0x01, 0xB0};
 constexpr uint8_t kSimpleLevel0 = 0x08;
 
-void ReadMpeg4Visual(const Description& d, CodecFacts& facts) {
-  std::optional<lv::EsDescriptor> es = EsOf(d);
+void ReadMpeg4Visual(lv::ByteCursor extensions, CodecFacts& facts) {
+  std::optional<lv::EsDescriptor> es = EsOf(extensions);
   if (!es || !es->hasSpecificInfo) return;
   lv::ByteCursor info = es->specificInfo;
   uint8_t start[4] = {}, indication = 0;
@@ -140,8 +135,8 @@ void ReadMpeg4Visual(const Description& d, CodecFacts& facts) {
 }
 
 // The 'd263' atom (3GPP TS 26.244 6.8): vendor, decoder version, level, profile.
-void ReadH263(const Description& d, CodecFacts& facts) {
-  std::optional<lv::ByteCursor> d263 = FindExtension(d.extensions, "d263"_4cc);
+void ReadH263(lv::ByteCursor extensions, CodecFacts& facts) {
+  std::optional<lv::ByteCursor> d263 = FindExtension(extensions, "d263"_4cc);
   uint8_t version = 0, level = 0, profile = 0;
   if (!d263 || !d263->Skip(4) || !d263->Read8(version) || !d263->Read8(level) ||
       !d263->Read8(profile))
@@ -166,8 +161,8 @@ constexpr uint8_t kMpeg4Audio = 0x40;
 // MPEG-2 AAC: the object type names the profile (ISO/IEC 14496-1 Table 5).
 constexpr uint8_t kMpeg2AacMain = 0x66, kMpeg2AacSsr = 0x68;
 
-void ReadAac(const Description& d, CodecFacts& facts) {
-  std::optional<lv::EsDescriptor> es = EsOf(d);
+void ReadAac(lv::ByteCursor extensions, CodecFacts& facts) {
+  std::optional<lv::EsDescriptor> es = EsOf(extensions);
   if (!es) return;
   if (es->objectType >= kMpeg2AacMain && es->objectType <= kMpeg2AacSsr) {
     facts.profile = kAacObjects[es->objectType - kMpeg2AacMain].profile;
@@ -194,7 +189,7 @@ void ReadAac(const Description& d, CodecFacts& facts) {
 
 // ---- the table
 
-using Reader = void (*)(const Description&, CodecFacts&);
+using Reader = void (*)(lv::ByteCursor extensions, CodecFacts&);
 
 struct Codec {
   lv::FourCC mediaType;
@@ -239,13 +234,23 @@ std::string FormatText(lv::FourCC format) {
   return text;
 }
 
-void ReadVideoFields(std::span<const uint8_t> bytes, CodecFacts& facts) {
-  if (bytes.size() < kVideoExtensions) return;
+// The picture size, and the extensions after the colour table up to the description's size.
+lv::ByteCursor ReadVideoFields(std::span<const uint8_t> bytes, CodecFacts& facts) {
+  VideoDescriptionLayout layout;
+  if (!ReadVideoDescriptionLayout(bytes, FieldOrder::kBigEndian, &layout)) return {};
   facts.width = uint32_t(FieldAt(bytes, kVideoWidth, 2));
   facts.height = uint32_t(FieldAt(bytes, kVideoHeight, 2));
+  return lv::ByteCursor(
+      bytes.subspan(layout.extensionsStart, layout.size - layout.extensionsStart));
 }
 
-void ReadSoundFields(std::span<const uint8_t> bytes, uint16_t version, CodecFacts& facts) {
+// The rate and channels of the fixed fields, and the extensions after them up to the
+// description's size.
+lv::ByteCursor ReadSoundFields(std::span<const uint8_t> bytes, CodecFacts& facts) {
+  auto version = uint16_t(FieldAt(bytes, kSoundVersion, 2));
+  auto size = size_t(FieldAt(bytes, 0, 4));
+  if (version >= kSoundExtensions.size() || size < kSoundExtensions[version] || size > bytes.size())
+    return {};
   if (version == 2) {
     // A 64-bit float; one out of any sampling rate's range (or not a number) says nothing.
     double rate = std::bit_cast<double>(FieldAt(bytes, kSoundV2Rate, 8));
@@ -255,6 +260,7 @@ void ReadSoundFields(std::span<const uint8_t> bytes, uint16_t version, CodecFact
     facts.sampleRate = uint32_t(FieldAt(bytes, kSoundRate, 4) >> 16);
     facts.channels = uint32_t(FieldAt(bytes, kSoundChannels, 2));
   }
+  return lv::ByteCursor(bytes.subspan(kSoundExtensions[version], size - kSoundExtensions[version]));
 }
 
 }  // namespace
@@ -266,20 +272,12 @@ CodecFacts DescribeCodec(lv::FourCC mediaType, lv::FourCC format,
   for (const Codec& c : kCodecs)
     if (c.mediaType == mediaType && c.format == format) codec = &c;
   facts.name = codec ? codec->name : FormatText(format);
-  Description d{fileBytes, {}};
-  if (mediaType == "vide"_4cc) {
-    ReadVideoFields(fileBytes, facts);
-    if (fileBytes.size() > kVideoExtensions)
-      d.extensions = lv::ByteCursor(fileBytes.subspan(kVideoExtensions));
-  } else if (mediaType == "soun"_4cc) {
-    auto version = uint16_t(FieldAt(fileBytes, kSoundVersion, 2));
-    size_t start = version < kSoundExtensions.size() ? kSoundExtensions[version] : 0;
-    if (start && fileBytes.size() >= start) {
-      ReadSoundFields(fileBytes, version, facts);
-      d.extensions = lv::ByteCursor(fileBytes.subspan(start));
-    }
-  }
-  if (codec && codec->read) codec->read(d, facts);
+  lv::ByteCursor extensions;
+  if (mediaType == "vide"_4cc)
+    extensions = ReadVideoFields(fileBytes, facts);
+  else if (mediaType == "soun"_4cc)
+    extensions = ReadSoundFields(fileBytes, facts);
+  if (codec && codec->read) codec->read(extensions, facts);
   if (codec && codec->sampleRate) {
     facts.sampleRate = codec->sampleRate;
     facts.channels = 1;

@@ -21,8 +21,8 @@ using lvtest::BitWriter;
 using lvtest::Box;
 using lvtest::Bytes;
 
-Box AvcEntry(const std::optional<Bytes>& record, uint16_t width = 320, uint16_t height = 240) {
-  Box entry = lvtest::VideoEntry("avc1", width, height);
+Box AvcEntry(const std::optional<Bytes>& record, int colours = 0) {
+  Box entry = lvtest::VideoEntry("avc1", 320, 240, colours);
   if (record) entry.Child(Box("avcC").Raw(*record));
   return entry;
 }
@@ -119,6 +119,10 @@ std::vector<Case> Cases() {
       {"H.264 high at 3.1: the picture size is the stream's",
        "vide"_4cc,
        AvcEntry(AvcRecord(high31)),
+       {"H.264", "High", "3.1", 1280, 720, {}, {}}},
+      {"H.264 with its configuration after a colour table",
+       "vide"_4cc,
+       AvcEntry(AvcRecord(high31), 2),
        {"H.264", "High", "3.1", 1280, 720, {}, {}}},
       {"H.264 without a configuration",
        "vide"_4cc,
