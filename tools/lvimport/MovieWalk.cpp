@@ -119,12 +119,13 @@ double FixedToDouble(lv::Fixed value) {
 }
 
 void WalkImport(const std::string& file, const lvp::ImportOutcome& outcome,
-                const WalkOptions& options, MovieSink& sink) {
+                const WalkOptions& options, MovieSink& sink, std::optional<uint64_t> inputSize) {
   FileFacts facts{file, std::nullopt, outcome.result, outcome.resultFlags, std::nullopt, {}, {}};
   if (outcome.component) facts.component = outcome.component->description;
+  facts.fileSize = inputSize;
   std::error_code error;
   uintmax_t size = std::filesystem::file_size(file, error);
-  if (!error) facts.fileSize = size;
+  if (!facts.fileSize && !error) facts.fileSize = size;
   if (outcome.movie) {
     facts.brand = BrandOf(*outcome.movie);
     const lv::MovieRecord& movie = *outcome.movie;

@@ -131,8 +131,10 @@ struct WalkOptions {
   bool listSamples = false;
 };
 
+// inputSize: the size of what was imported when it is not the file at the path (standard input).
 void WalkImport(const std::string& file, const lvp::ImportOutcome& outcome,
-                const WalkOptions& options, MovieSink& sink);
+                const WalkOptions& options, MovieSink& sink,
+                std::optional<uint64_t> inputSize = std::nullopt);
 
 // 16.16 fixed point as a decimal number.
 double FixedToDouble(lv::Fixed value);
