@@ -76,6 +76,13 @@ ff $qcif -itsoffset 0.5 -i "$work/nb_122.amr" $exact -map 0:v -map 1:a $h263 -c:
 ff -i "$work/nb_67_1s.amr" $exact -c:a copy -metadata title="Harbour at dawn" \
   -metadata author="A. Tester" -metadata copyright="(c) 2024 Lumivista tests" \
   -metadata comment="Synthetic speech" -metadata artist="Nobody" -f 3gp user_data.3gp
+# The 3GPP metadata boxes ffmpeg writes (perf, gnre, albm with a track number, yrrc, loci) and,
+# in an MP4, the same tags as items of a 'meta' box's 'ilst'.
+tags="-metadata title=Harbour -metadata artist=Nobody -metadata album=Shore -metadata genre=Speech
+  -metadata date=2024"
+ff $tone $exact -c:a aac -b:a 16k -t 0.5 $tags -metadata track=3 \
+  -metadata location=+53.3000-002.5000/ -f 3gp metadata.3gp
+ff $tone $exact -c:a aac -b:a 16k -t 0.5 $tags -metadata track=3/12 -f mp4 metadata.mp4
 # A timed-text track: ffmpeg gives it the handler 'sbtl', which the host does not take.
 ff $qcif -i "$work/captions.srt" $exact $h263 -c:s mov_text -f 3gp timed_text.3gp
 # AMR wide-band ('sawb'), which has no host sound description.
@@ -105,6 +112,8 @@ has h264_aac_isom.mp4 "$(hex ftypisom)" "brand isom"
 has mp4v_aac.3gp "$(hex ctts)" "composition offsets"
 has edit_delay.3gp "$(hex elst)0000000000000002" "edit list of two edits"
 for tag in titl auth cprt dscp perf; do has user_data.3gp "$(hex $tag)0000000015c7" "$tag (eng)"; done
+for tag in perf gnre albm yrrc loci; do has metadata.3gp "$(hex $tag)" "$tag"; done
+has metadata.mp4 "$(hex ilst)" "'ilst'"
 has timed_text.3gp "$(hex hdlr)0000000000000000$(hex sbtl)" "'sbtl' handler"
 has amr_wb.3gp "$(hex sawb)" "'sawb' entry"
 has h263_amr_wb.3gp "$(hex sawb)" "'sawb' entry"

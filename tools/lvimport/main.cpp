@@ -47,6 +47,7 @@ struct Options {
   bool importerGiven = false;
   std::vector<std::string> preferences;
   bool json = false;
+  bool summary = false;
   bool samples = false;
   bool components = false;
   std::string downloadRate;
@@ -114,6 +115,16 @@ lvp::ImportOutcome ImportOne(const lvimport::Input& input, const ImportSettings&
   return lvp::ImportFile(request);
 }
 
+std::optional<uint64_t> SizeOf(const lvimport::Input& input) {
+  return input.bytes ? std::optional<uint64_t>(input.bytes->size()) : std::nullopt;
+}
+
+std::unique_ptr<lvimport::Printer> MakePrinter(const Options& options, std::FILE* out) {
+  return options.json      ? lvimport::MakeJsonPrinter(out)
+         : options.summary ? lvimport::MakeSummaryPrinter(out)
+                           : lvimport::MakeTreePrinter(out);
+}
+
 class PrintingImporter final : public lvimport::InputImporter {
  public:
   PrintingImporter(const Options& options, const ImportSettings& settings)
@@ -121,7 +132,7 @@ class PrintingImporter final : public lvimport::InputImporter {
 
   int32_t Import(const lvimport::Input& input, std::FILE* out, std::FILE* err) override {
     lvp::ImportOutcome outcome = ImportOne(input, settings_);
-    lvimport::WalkImport(input.name, outcome, {options_.samples}, *Printer(out));
+    lvimport::WalkImport(input.name, outcome, {options_.samples}, *Printer(out), SizeOf(input));
     if (outcome.result != 0)
       lvimport::ReportFailure(err, input.name, outcome.result, outcome.notices);
     return outcome.result;
@@ -129,12 +140,12 @@ class PrintingImporter final : public lvimport::InputImporter {
   void PrintLost(const lvimport::Input& input, int32_t code, std::FILE* out) override {
     lvp::ImportOutcome outcome;
     outcome.result = code;
-    lvimport::WalkImport(input.name, outcome, {options_.samples}, *Printer(out));
+    lvimport::WalkImport(input.name, outcome, {options_.samples}, *Printer(out), SizeOf(input));
   }
 
  private:
   std::unique_ptr<lvimport::Printer> Printer(std::FILE* out) const {
-    return options_.json ? lvimport::MakeJsonPrinter(out) : lvimport::MakeTreePrinter(out);
+    return MakePrinter(options_, out);
   }
 
   const Options& options_;
@@ -155,7 +166,7 @@ int ImportAndAdd(const lvimport::Input& input, const Options& options,
   const std::string& file = input.name;
   lvp::ImportOutcome outcome = ImportOne(input, settings);
   if (outcome.result != 0 || !outcome.movie) {
-    lvimport::WalkImport(file, outcome, {options.samples}, printer);
+    lvimport::WalkImport(file, outcome, {options.samples}, printer, SizeOf(input));
     ReportFailure(file, outcome.result, outcome.notices);
     return kImportFailed;
   }
@@ -173,7 +184,7 @@ int ImportAndAdd(const lvimport::Input& input, const Options& options,
   }
   lvp::ImportOutcome added = lvp::ImportFile(add);
   outcome.notices.insert(outcome.notices.end(), added.notices.begin(), added.notices.end());
-  lvimport::WalkImport(file, outcome, {options.samples}, printer);
+  lvimport::WalkImport(file, outcome, {options.samples}, printer, SizeOf(input));
   if (added.result != 0) {
     ReportFailure(options.addText, added.result, added.notices);
     return kImportFailed;
@@ -228,8 +239,7 @@ int Run(const Options& options) {
     return UsageError("--importer: no importer is registered under the subtype '" +
                       lvimport::FourCCToText(*importer) + "' (--components lists them)");
 
-  auto printer =
-      options.json ? lvimport::MakeJsonPrinter(stdout) : lvimport::MakeTreePrinter(stdout);
+  auto printer = MakePrinter(options, stdout);
   if (options.components) {
     ListComponents(*printer);
     return kAllImported;
@@ -285,7 +295,12 @@ int main(int argc, char** argv) {
                      "Use the importer registered under this subtype (such as amr or 3gpp) instead "
                      "of choosing by extension or content")
           ->type_name("SUBTYPE");
-  app.add_flag("--json", options.json, "Print one JSON object per file (or component) per line");
+  CLI::Option* json = app.add_flag("--json", options.json,
+                                   "Print one JSON object per file (or component) per line");
+  app.add_flag("--summary", options.summary,
+               "Print a line per file and one per track: its codec, size, rates, duration and "
+               "language")
+      ->excludes(json);
   app.add_flag("--samples", options.samples, "List every sample of every media");
   CLI::Option* components =
       app.add_flag("--components", options.components, "List the registered components and exit");
