@@ -7,19 +7,20 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "the Lumivista importers authors")
 set(CPACK_PACKAGE_CONTACT "the Lumivista importers authors <lumivista@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "phone-media importers, their host platform and lvimport")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Import components for 3GPP and 3GPP2 movie files (fragmented ones too, with operator\n"
-    "brands, embedded telops and property boxes), raw AMR speech and TeXML timed text; the\n"
-    "host platform they run in, with headers, a CMake package and a pkg-config file for host\n"
-    "applications; and lvimport, which imports a file and prints the movie it became.")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+  "Import components for 3GPP and 3GPP2 movie files (fragmented ones too, with operator\n"
+  "brands, embedded telops and property boxes), raw AMR speech and TeXML timed text; the\n"
+  "host platform they run in, with headers, a CMake package and a pkg-config file for host\n"
+  "applications; and lvimport, which imports a file and prints the movie it became.")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The host library is the package's own: a shlibs file for it, and the ldconfig trigger.
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+# The host library is the package's own: dpkg-shlibdeps finds it in the build. (CPack runs
+# ldconfig after install and removal for it; no shlibs file, as its name is not of the lib*.so
+# form that one describes.)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_LIBRARY_OUTPUT_DIRECTORY})
 
 # Debian's copyright file, in the machine-readable form, from the license.

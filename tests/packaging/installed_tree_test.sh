@@ -5,7 +5,7 @@
 set -euo pipefail
 unset LV_MANIFEST LVSysDir
 here=$(cd "$(dirname "$0")" && pwd)
-prefix=$LV_WORK/prefix
+prefix=${LV_PREFIX:-$LV_WORK/prefix}
 libdir=$prefix/$LV_LIBDIR
 samples=$prefix/share/lumivista/samples
 
