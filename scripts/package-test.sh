@@ -40,7 +40,7 @@ for file in /usr/bin/lvimport "/usr/$libdir/Lumivista.lvs.$version" "/usr/$libdi
   "/usr/$libdir/lumivista/liblvimporters.so" "/usr/$libdir/lumivista/lvimporters.manifest" \
   /usr/include/lumivista/platform/importing/ImportService.h \
   "/usr/$libdir/cmake/Lumivista/LumivistaConfig.cmake" "/usr/$libdir/pkgconfig/lumivista.pc" \
-  /usr/share/man/man1/lvimport.1 /usr/share/bash-completion/completions/lvimport \
+  /usr/share/man/man1/lvimport.1.gz /usr/share/bash-completion/completions/lvimport \
   /usr/share/doc/lumivista/copyright /usr/share/lumivista/samples/phone.3gp; do
   grep -qx -- "$file" <<<"$contents" || fail "the package lacks $file"
 done
@@ -72,7 +72,7 @@ done
 
 # The manual page and the completion.
 if command -v man >/dev/null; then
-  man -w lvimport | grep -q "/usr/share/man/man1/lvimport.1" || fail "man does not find lvimport"
+  man -w lvimport | grep -q "/usr/share/man/man1/lvimport.1.gz" || fail "man does not find lvimport"
   man lvimport 2>/dev/null | grep -q -- "--importer" || fail "man lvimport shows no options"
 fi
 tests/packaging/completion_test.sh /usr/bin/lvimport /usr/share/bash-completion/completions/lvimport
@@ -80,7 +80,7 @@ tests/packaging/completion_test.sh /usr/bin/lvimport /usr/share/bash-completion/
 # The example host application against the installed tree, with CMake and with pkg-config.
 for case in layout example-cmake example-pkg-config; do
   LV_PREFIX=/usr LV_WORK=$work LV_SOURCE_DIR=$source_dir LV_LIBDIR=$libdir \
-    LV_PLUGINDIR="$libdir/lumivista" LV_VERSION=$version CXX=c++ LV_SANITIZE_FLAGS= \
+    LV_PLUGINDIR="$libdir/lumivista" LV_VERSION=$version CXX=c++ LV_SANITIZE_FLAGS='' \
     tests/packaging/installed_tree_test.sh "$case"
 done
 

@@ -39,7 +39,7 @@ case_layout() {
     "$LV_LIBDIR/cmake/Lumivista/LumivistaConfigVersion.cmake"
     "$LV_LIBDIR/pkgconfig/lumivista.pc"
     include/lumivista/platform/importing/ImportService.h
-    share/man/man1/lvimport.1
+    share/man/man1/lvimport.1.gz
     share/bash-completion/completions/lvimport
     share/doc/lumivista/copyright
     share/lumivista/samples/phone.3gp
