@@ -49,6 +49,8 @@ case_layout() {
     fail "the host library's SONAME is not versioned"
   if find "$prefix/include" -name '*.cpp' | grep -q .; then fail "sources among the headers"; fi
   grep -q "^Version: $LV_VERSION$" "$libdir/pkgconfig/lumivista.pc" || fail "pkg-config version"
+  grep -q "set(PACKAGE_VERSION \"$LV_VERSION\")" \
+    "$libdir/cmake/Lumivista/LumivistaConfigVersion.cmake" || fail "CMake package version"
   "$prefix/bin/lvimport" --version | grep -qx "lvimport $LV_VERSION" || fail "lvimport --version"
 }
 
