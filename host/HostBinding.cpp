@@ -10,13 +10,14 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/HostErrors.h"
 #include "host/HostOperations.h"
 
-#ifndef LV_INSTALL_LIBDIR
-#define LV_INSTALL_LIBDIR "/usr/local/lib"
+#ifndef LV_HOST_FROM_PLUGIN
+#define LV_HOST_FROM_PLUGIN ".."
 #endif
 
 namespace lv::binding {
@@ -62,8 +63,19 @@ std::string BaseName(const char* path) {
   return slash ? slash + 1 : path;
 }
 
+// The host module by its name, or by the versioned name it is loaded under when a program
+// linked against it ("Lumivista.lvs.7").
+bool IsHostModuleName(const std::string& name) {
+  std::string_view module(kHostModuleName);
+  if (!name.starts_with(module)) return false;
+  std::string_view version = std::string_view(name).substr(module.size());
+  if (version.empty()) return true;
+  return version.size() > 1 && version[0] == '.' &&
+         version.find_first_not_of("0123456789.") == std::string_view::npos;
+}
+
 int FindLoadedHost(dl_phdr_info* info, size_t, void* out) {
-  if (info->dlpi_name && BaseName(info->dlpi_name) == kHostModuleName) {
+  if (info->dlpi_name && IsHostModuleName(BaseName(info->dlpi_name))) {
     *static_cast<std::string*>(out) = DirectoryOf(info->dlpi_name);
     return 1;
   }
@@ -71,7 +83,8 @@ int FindLoadedHost(dl_phdr_info* info, size_t, void* out) {
 }
 
 // Where the host module may be, in order: beside an already loaded host module, the folder
-// of LVSysDir, the folder of this library, the install library folder.
+// of LVSysDir, the folder of this library, and the install library folder as seen from the
+// install plug-in folder (relative, so that a moved install tree still binds).
 std::vector<std::string> HostDirectories() {
   std::vector<std::string> dirs;
   std::string loaded;
@@ -79,9 +92,11 @@ std::vector<std::string> HostDirectories() {
   if (!loaded.empty()) dirs.push_back(loaded);
   if (const char* sysDir = std::getenv("LVSysDir"); sysDir && *sysDir) dirs.emplace_back(sysDir);
   Dl_info self{};
-  if (dladdr(reinterpret_cast<void*>(&Bind), &self) && self.dli_fname)
-    dirs.push_back(DirectoryOf(self.dli_fname));
-  dirs.emplace_back(LV_INSTALL_LIBDIR);
+  if (dladdr(reinterpret_cast<void*>(&Bind), &self) && self.dli_fname) {
+    std::string own = DirectoryOf(self.dli_fname);
+    dirs.push_back(own);
+    dirs.push_back(own + "/" + LV_HOST_FROM_PLUGIN);
+  }
   std::vector<std::string> existing;
   for (auto& dir : dirs)
     if (IsDirectory(dir)) existing.push_back(dir);

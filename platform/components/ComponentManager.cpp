@@ -107,7 +107,9 @@ std::string DefaultManifestPath() {
   if (const char* env = std::getenv("LV_MANIFEST"); env && *env) return env;
   Dl_info self{};
   if (dladdr(reinterpret_cast<void*>(&DefaultManifestPath), &self) && self.dli_fname)
-    return (std::filesystem::path(self.dli_fname).parent_path() / kManifestFileName).string();
+    return (std::filesystem::path(self.dli_fname).parent_path() / LV_PLUGIN_FROM_HOST /
+            kManifestFileName)
+        .string();
   return kManifestFileName;
 }
 

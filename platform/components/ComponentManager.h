@@ -65,7 +65,8 @@ LVP_API std::vector<lv::Component> RegisteredComponents();
 // The MIME list resource of an id, as the manifest gave it.
 LVP_API const std::vector<MimeEntry>* MimeResource(int16_t id);
 
-// The default manifest: LV_MANIFEST, else the one installed beside this host module.
+// The default manifest: LV_MANIFEST, else the one in the plug-in folder under the folder of
+// this host module.
 LVP_API std::string DefaultManifestPath();
 
 // A call into a component instance with a parameter block.

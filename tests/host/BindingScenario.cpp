@@ -47,7 +47,7 @@ bool IsLoaded(const std::string& path) {
 bool HostInstalledBesideTests() {
   namespace fs = std::filesystem;
   fs::path ownFolder = fs::read_symlink("/proc/self/exe").parent_path();
-  for (const fs::path& dir : {ownFolder, fs::path(LV_INSTALL_LIBDIR)})
+  for (const fs::path& dir : {ownFolder, ownFolder / LV_HOST_FROM_PLUGIN})
     if (fs::exists(dir / kHostModuleName)) return true;
   return false;
 }

@@ -17,6 +17,8 @@ enum HostId : uint32_t {
   kNoCallComponentHost,
   kNoCallWithStorageHost,
   kOwnFolderHost,
+  kInstalledHost,
+  kVersionedHost,
 };
 
 // HostMakeHandle answers one handle of the host whose data records the calls it saw.
