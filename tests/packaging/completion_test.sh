@@ -38,7 +38,7 @@ done
 # The importers' subtypes, as the program lists them.
 expect "lvimport --importer " "3gp2 3gpp TEXT TXL amc amr sdv"
 expect "lvimport --importer 3g" "3gp2 3gpp"
-expect "lvimport --pref " "EatFragLog= EatFragLog_Detailed= LogTSML="
+expect "lvimport --pref " "EatFragLog= EatFragLog_Detailed= EatLenient= LogTSML="
 expect "lvimport --pref Log" "LogTSML="
 expect "lvimport --pref LogTSML = " "1 true"
 expect "lvimport --download-rate " ""
