@@ -151,11 +151,14 @@ TEST_F(PropertyUserData, SmallBoxesAddNothing) {
   EXPECT_EQ(ItemCount(), 0u);
 }
 
-// An empty item still has a text: an empty one.
+// An empty item, or one of only padding, still has a text: an empty one.
 TEST_F(PropertyUserData, EmptyTextsAreAdded) {
-  ASSERT_EQ(Translate(PropertyBox({Box("titl"), Box("memo").Text("m")}).Build()), 0);
-  EXPECT_EQ(TextOf(kName), Bytes{});
-  EXPECT_EQ(TextOf(kComment), B("m"));
+  for (const Box& title : {Box("titl"), Box("titl").Zeros(4)}) {
+    movie_ = lvp::MakeMovie();
+    ASSERT_EQ(Translate(PropertyBox({title, Box("memo").Text("m")}).Build()), 0);
+    EXPECT_EQ(TextOf(kName), Bytes{});
+    EXPECT_EQ(TextOf(kComment), B("m"));
+  }
 }
 
 TEST_F(PropertyUserData, AConversionErrorEndsTheWalkWithIt) {

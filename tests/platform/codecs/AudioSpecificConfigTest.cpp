@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/codecs/AudioSpecificConfig.h"
-#include "tests/support/BitWriter.h"
 #include "tests/platform/codecs/Hex.h"
+#include "tests/support/BitWriter.h"
 
 namespace lvtest {
 namespace {
@@ -31,6 +31,11 @@ BitWriter& GeneralAudio(BitWriter& w) {
   return w.Bits(0, 3);
 }
 
+// The SBR sync extension, SBR present at 48000 Hz.
+BitWriter& SbrAt48000(BitWriter& w) {
+  return w.Bits(0x2B7, 11).Bits(5, 5).Flag(true).Bits(3, 4);
+}
+
 Bytes LcStereo() {
   BitWriter w = Head(2, 4, 2);
   return GeneralAudio(w).Build();
@@ -51,20 +56,22 @@ Bytes BackwardCompatible(uint32_t channels, bool ps) {
 }
 
 // A program configuration of a front centre, a front pair, a back pair and an LFE, with a mono
-// mixdown and a 3-byte comment, followed by the SBR extension that only a parser that read the
-// whole element finds.
-Bytes WithProgramConfiguration() {
+// mixdown, the data and coupling elements asked for and a 3-byte comment, followed by the SBR
+// extension at 48000 Hz that only a parser that read the whole element finds.
+Bytes WithProgramConfiguration(uint32_t data = 0, uint32_t coupling = 0) {
   BitWriter w = Head(2, 6, 0);
   GeneralAudio(w);
   w.Bits(0, 4).Bits(1, 2).Bits(6, 4);             // tag, object type, frequency index
   w.Bits(2, 4).Bits(0, 4).Bits(1, 4).Bits(1, 2);  // front, side, back, LFE elements
-  w.Bits(0, 3).Bits(0, 4).Flag(true).Bits(1, 4).Flag(false).Flag(false);
+  w.Bits(data, 3).Bits(coupling, 4).Flag(true).Bits(1, 4).Flag(false).Flag(false);
   w.Flag(false).Bits(0, 4).Flag(true).Bits(1, 4);  // front: single, pair
   w.Flag(true).Bits(2, 4);                         // back: pair
   w.Bits(0, 4);                                    // LFE
+  for (uint32_t i = 0; i < data; ++i) w.Bits(i, 4);
+  for (uint32_t i = 0; i < coupling; ++i) w.Flag(i % 2).Bits(i, 4);  // cc_ind_sw, tag
   while (w.BitCount() % 8) w.Flag(false);
   w.Bits(3, 8).Bits('a', 8).Bits('b', 8).Bits('c', 8);
-  return w.Bits(0x2B7, 11).Bits(5, 5).Flag(true).Bits(3, 4).Build();
+  return SbrAt48000(w).Build();
 }
 
 TEST(AudioSpecificConfigTest, ReadsEachFormOfConfiguration) {
@@ -122,6 +129,18 @@ TEST(AudioSpecificConfigTest, ReadsEachFormOfConfiguration) {
        Head(42, 5, 2).Bits(0, 8).Build(), 42, 32000, 2, 0, Signalled::kNo, Signalled::kNo, 0},
       {"program configuration of 5.1", WithProgramConfiguration(), 2, 24000, 6, 1024,
        Signalled::kPresent, Signalled::kNo, 48000},
+      {"AAC scalable, layerNr 5, then the sync extension",
+       [] {
+         BitWriter w = Head(6, 6, 2);
+         return SbrAt48000(GeneralAudio(w).Bits(5, 3)).Build();
+       }(),
+       6, 24000, 2, 1024, Signalled::kPresent, Signalled::kNo, 48000},
+      {"ER AAC scalable, layerNr 5, epConfig 0, then the sync extension",
+       [] {
+         BitWriter w = Head(20, 6, 2);
+         return SbrAt48000(GeneralAudio(w).Bits(5, 3).Bits(0, 2)).Build();
+       }(),
+       20, 24000, 2, 1024, Signalled::kPresent, Signalled::kNo, 48000},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -134,6 +153,21 @@ TEST(AudioSpecificConfigTest, ReadsEachFormOfConfiguration) {
     EXPECT_EQ(config.sbr, c.sbr);
     EXPECT_EQ(config.parametricStereo, c.ps);
     EXPECT_EQ(config.extensionSamplingFrequency, c.extensionFrequency);
+  }
+}
+
+// Each data element takes 4 bits and each coupling element 5; a miscount shows only where it
+// moves the byte alignment before the comment, so every count is tried.
+TEST(AudioSpecificConfigTest, ProgramConfigurationsOfEveryDataAndCouplingCount) {
+  for (uint32_t data = 0; data <= 2; ++data) {
+    for (uint32_t coupling = 0; coupling <= 8; ++coupling) {
+      SCOPED_TRACE(testing::Message() << data << " data, " << coupling << " coupling elements");
+      AudioSpecificConfig config;
+      ASSERT_TRUE(lvp::ParseAudioSpecificConfig(WithProgramConfiguration(data, coupling), &config));
+      EXPECT_EQ(config.channels, 6u);
+      EXPECT_EQ(config.sbr, Signalled::kPresent);
+      EXPECT_EQ(config.extensionSamplingFrequency, 48000u);
+    }
   }
 }
 

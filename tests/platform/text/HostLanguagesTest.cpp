@@ -1,7 +1,9 @@
 // The host's language codes against ISO 639-2/T, both ways, and the encodings of languages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/HostErrors.h"
@@ -25,26 +27,45 @@ struct Pair {
   int16_t host;
 };
 
-const Pair kKnownPairs[] = {
-    {"eng", 0},   {"fra", 1},   {"deu", 2},      {"ita", 3},  {"nld", 4},  {"swe", 5},
-    {"spa", 6},   {"dan", 7},   {"por", 8},      {"nor", 9},  {"heb", 10}, {"jpn", 11},
-    {"ara", 12},  {"fin", 13},  {"ell", 14},     {"isl", 15}, {"tur", 17}, {"kor", 23},
-    {"pol", 25},  {"rus", 32},  {"ces", 38},     {"ukr", 45}, {"vie", 80}, {"cym", 128},
-    {"cat", 130}, {"nno", 151}, {"und", 0x7FFF},
+// The host's whole numbering, 0 to 94 and 128 to 151, with none given last.
+const Pair kNumbering[] = {
+    {"eng", 0},   {"fra", 1},   {"deu", 2},   {"ita", 3},   {"nld", 4},   {"swe", 5},
+    {"spa", 6},   {"dan", 7},   {"por", 8},   {"nor", 9},   {"heb", 10},  {"jpn", 11},
+    {"ara", 12},  {"fin", 13},  {"ell", 14},  {"isl", 15},  {"mlt", 16},  {"tur", 17},
+    {"hrv", 18},  {"zho", 19},  {"urd", 20},  {"hin", 21},  {"tha", 22},  {"kor", 23},
+    {"lit", 24},  {"pol", 25},  {"hun", 26},  {"est", 27},  {"lav", 28},  {"sme", 29},
+    {"fao", 30},  {"fas", 31},  {"rus", 32},  {"zho", 33},  {"nld", 34},  {"gle", 35},
+    {"sqi", 36},  {"ron", 37},  {"ces", 38},  {"slk", 39},  {"slv", 40},  {"yid", 41},
+    {"srp", 42},  {"mkd", 43},  {"bul", 44},  {"ukr", 45},  {"bel", 46},  {"uzb", 47},
+    {"kaz", 48},  {"aze", 49},  {"aze", 50},  {"hye", 51},  {"kat", 52},  {"mol", 53},
+    {"kir", 54},  {"tgk", 55},  {"tuk", 56},  {"mon", 57},  {"mon", 58},  {"pus", 59},
+    {"kur", 60},  {"kas", 61},  {"snd", 62},  {"bod", 63},  {"nep", 64},  {"san", 65},
+    {"mar", 66},  {"ben", 67},  {"asm", 68},  {"guj", 69},  {"pan", 70},  {"ori", 71},
+    {"mal", 72},  {"kan", 73},  {"tam", 74},  {"tel", 75},  {"sin", 76},  {"mya", 77},
+    {"khm", 78},  {"lao", 79},  {"vie", 80},  {"ind", 81},  {"tgl", 82},  {"msa", 83},
+    {"msa", 84},  {"amh", 85},  {"tir", 86},  {"orm", 87},  {"som", 88},  {"swa", 89},
+    {"kin", 90},  {"run", 91},  {"nya", 92},  {"mlg", 93},  {"epo", 94},  {"cym", 128},
+    {"eus", 129}, {"cat", 130}, {"lat", 131}, {"que", 132}, {"grn", 133}, {"aym", 134},
+    {"tat", 135}, {"uig", 136}, {"dzo", 137}, {"jav", 138}, {"sun", 139}, {"glg", 140},
+    {"afr", 141}, {"bre", 142}, {"iku", 143}, {"gla", 144}, {"glv", 145}, {"gle", 146},
+    {"ton", 147}, {"grc", 148}, {"kal", 149}, {"aze", 150}, {"nno", 151}, {"und", 0x7FFF},
 };
 
-TEST(HostLanguages, KnownCodesMapBothWays) {
-  for (const Pair& pair : kKnownPairs) {
+// Where several host codes share an ISO code, the ISO code maps to the first of them.
+TEST(HostLanguages, EveryCodeMapsBothWays) {
+  for (const Pair& pair : kNumbering) {
     SCOPED_TRACE(pair.iso);
+    const Pair& first = *std::ranges::find(kNumbering, std::string_view(pair.iso),
+                                           [](const Pair& p) { return std::string_view(p.iso); });
     int16_t language = -1;
     auto packed = lvp::PackIsoLanguage(pair.iso);
     ASSERT_TRUE(packed);
     ASSERT_EQ(lvp::HostMapLanguageCode(kPackedKind, *packed, &language), 0);
-    EXPECT_EQ(language, pair.host);
+    EXPECT_EQ(language, first.host);
     language = -1;
     ASSERT_EQ(lvp::HostMapLanguageCode(kFourCCKind, FourCCOf(pair.iso), &language), 0);
-    EXPECT_EQ(language, pair.host);
-    EXPECT_EQ(lvp::IsoOfHostLanguage(pair.host), pair.iso);
+    EXPECT_EQ(language, first.host);
+    EXPECT_EQ(lvp::IsoOfHostLanguage(pair.host), pair.iso) << pair.host;
   }
 }
 

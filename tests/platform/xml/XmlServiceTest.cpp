@@ -172,6 +172,19 @@ TEST_F(XmlServiceTest, PlacesElementsAndAttributesByLineAndColumn) {
   EXPECT_EQ(PositionOf(document_), std::make_pair(-1, -1));
 }
 
+// A lone CR ends a line as LF and CRLF do, in the source positions as in the text.
+TEST_F(XmlServiceTest, PlacesElementsAfterLoneCarriageReturns) {
+  ASSERT_EQ(Parse("<a>\r<b/>\r\r  <c/>\r\n\r<d/></a>"), 0);
+  ASSERT_EQ(lvp::HostXmlFindChild(document_, "a", 1, cursor_), 0);
+  EXPECT_EQ(PositionOf(cursor_), std::make_pair(1, 1));
+  const std::pair<const char*, std::pair<int, int>> children[] = {
+      {"b", {2, 1}}, {"c", {4, 3}}, {"d", {6, 1}}};
+  for (const auto& [name, position] : children) {
+    ASSERT_EQ(lvp::HostXmlFindChild(cursor_, name, 1, other_), 0);
+    EXPECT_EQ(PositionOf(other_), position) << name;
+  }
+}
+
 // A lookup that runs out of memory halfway leaves nothing that spoils the lookups after it.
 TEST_F(XmlServiceTest, PlacesNodesAfterALookupThatRanOutOfMemory) {
   for (int64_t nth = 1; nth <= 3; ++nth) {

@@ -58,6 +58,8 @@ lvp::ImportOutcome MadeMovie() {
   EXPECT_EQ(movie.UserData().SetText(kCopyright, 1, 0, macRoman), 0);
   EXPECT_EQ(movie.UserData().SetText(kComment, 1, 11, cut), 0);
 
+  movie.SetBox({.top = 1, .left = 2, .bottom = 145, .right = 178});
+
   lv::TrackRecord& video = movie.NewTrack(176 << 16 | 0x8000, 144 << 16, 0);
   lv::MediaRecord* videoMedia = nullptr;
   EXPECT_EQ(video.CreateMedia("vide"_4cc, 90000, videoMedia), 0);
@@ -92,6 +94,11 @@ TEST(LvimportPrinter, JsonOfAMadeMovie) {
   ASSERT_EQ(text.find('\n'), text.size() - 1) << "one line per file";
   rapidjson::Document doc = ParseJson(text);
   EXPECT_TRUE(doc["component"].IsNull());
+
+  const rapidjson::Value& bounds = doc["movie"]["bounds"];
+  std::vector<int> sides;
+  for (const rapidjson::Value& side : bounds.GetArray()) sides.push_back(side.GetInt());
+  EXPECT_EQ(sides, std::vector<int>({1, 2, 145, 178})) << "top, left, bottom, right";
 
   const rapidjson::Value& userData = doc["movie"]["userData"];
   ASSERT_EQ(userData.Size(), 5u);
