@@ -163,7 +163,7 @@ TEST(AudioSpecificConfigTest, ProgramConfigurationsOfEveryDataAndCouplingCount) 
     for (uint32_t coupling = 0; coupling <= 8; ++coupling) {
       SCOPED_TRACE(testing::Message() << data << " data, " << coupling << " coupling elements");
       AudioSpecificConfig config;
-      ASSERT_TRUE(lvp::ParseAudioSpecificConfig(WithProgramConfiguration(data, coupling), &config));
+      EXPECT_TRUE(lvp::ParseAudioSpecificConfig(WithProgramConfiguration(data, coupling), &config));
       EXPECT_EQ(config.channels, 6u);
       EXPECT_EQ(config.sbr, Signalled::kPresent);
       EXPECT_EQ(config.extensionSamplingFrequency, 48000u);

@@ -55,6 +55,7 @@ const Pair kNumbering[] = {
 TEST(HostLanguages, EveryCodeMapsBothWays) {
   for (const Pair& pair : kNumbering) {
     SCOPED_TRACE(pair.iso);
+    EXPECT_EQ(lvp::IsoOfHostLanguage(pair.host), std::string_view(pair.iso)) << pair.host;
     const Pair& first = *std::ranges::find(kNumbering, std::string_view(pair.iso),
                                            [](const Pair& p) { return std::string_view(p.iso); });
     int16_t language = -1;
@@ -65,7 +66,6 @@ TEST(HostLanguages, EveryCodeMapsBothWays) {
     language = -1;
     ASSERT_EQ(lvp::HostMapLanguageCode(kFourCCKind, FourCCOf(pair.iso), &language), 0);
     EXPECT_EQ(language, first.host);
-    EXPECT_EQ(lvp::IsoOfHostLanguage(pair.host), pair.iso) << pair.host;
   }
 }
 
