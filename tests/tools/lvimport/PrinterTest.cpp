@@ -1,6 +1,6 @@
 // The walk and both printers on a movie built here, with what an AMR import does not make:
-// user data, track references, rates, dimensions, samples kept in memory, samples that are not
-// sync samples, and an import that found no importer.
+// bounds, user data, track references, rates, dimensions, samples kept in memory, samples that
+// are not sync samples, and an import that found no importer.
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
