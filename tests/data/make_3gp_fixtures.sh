@@ -80,6 +80,8 @@ ff -i "$work/nb_67_1s.amr" $exact -c:a copy -metadata title="Harbour at dawn" \
 ff $qcif -i "$work/captions.srt" $exact $h263 -c:s mov_text -f 3gp timed_text.3gp
 # AMR wide-band ('sawb'), which has no host sound description.
 ff -i "$work/wb.awb" $exact -c:a copy -f 3gp amr_wb.3gp
+# RTP hint tracks beside H.263 + AMR: sample descriptions ('rtp ') the host keeps in file order.
+ff -i h263_amr.3gp $exact -c copy -movflags rtphint -f 3gp rtp_hint.3gp
 
 # What the files are there for, checked on the bytes so that another ffmpeg cannot change it
 # unnoticed: the brands, the empty edit, the user data strings and the text handler.
@@ -94,4 +96,5 @@ has edit_delay.3gp "$(hex elst)0000000000000002" "edit list of two edits"
 for tag in titl auth cprt dscp perf; do has user_data.3gp "$(hex $tag)0000000015c7" "$tag (eng)"; done
 has timed_text.3gp "$(hex hdlr)0000000000000000$(hex sbtl)" "'sbtl' handler"
 has amr_wb.3gp "$(hex sawb)" "'sawb' entry"
+has rtp_hint.3gp "$(hex hdlr)0000000000000000$(hex hint)" "'hint' handler"
 ls -l "$out"

@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "host/HostErrors.h"
 #include "platform/components/ComponentManager.h"
 #include "platform/components/ImportService.h"
 #include "platform/data/SimulatedDownload.h"
+#include "platform/export/MovieExport.h"
 #include "platform/movie/Movie.h"
 #include "platform/prefs/Preferences.h"
 #include "tools/lvimport/BundledSamples.h"
@@ -44,7 +46,15 @@ struct Options {
   lv::TimeValue addAt = 0;
   bool overlay = false;
   int32_t targetTrack = 0;  // from 1; 0 for a new track
+  std::string output;       // -o: where the movie is written
+  bool force = false;
+  uint32_t track = 0;  // --track: the track of a one-track form
+  std::string format;
+  bool quiet = false;
 };
+
+// Writing shows a progress bar only when there is much to write.
+constexpr uint64_t kLongWrite = uint64_t(64) << 20;
 
 // Import flags of an added document: into the target track, and over what is there.
 constexpr int32_t kAddToTargetTrack = 4;
@@ -87,6 +97,51 @@ std::optional<int64_t> ParseDownloadRate(const std::string& text) {
   return rate;
 }
 
+void Show(const std::string& file, const lvp::ImportOutcome& outcome, const Options& options,
+          lvimport::Printer& printer) {
+  if (!options.quiet) lvimport::WalkImport(file, outcome, {options.samples}, printer);
+}
+
+std::string FormatText(lv::FourCC format) {
+  return format ? "'" + lvimport::FourCCToText(format) + "'" : "no format";
+}
+
+// Writes the movie to -o's file.
+int WriteMovie(const lv::MovieRecord& movie, const Options& options) {
+  lvp::ExportRequest request;
+  request.path = options.output;
+  request.form = options.format;
+  request.replace = options.force;
+  request.trackID = options.track;
+  std::optional<lvimport::ProgressBar> bar;
+  if (isatty(STDERR_FILENO)) {
+    request.progress = [&](const lvp::ExportProgress& p) {
+      if (!bar && p.bytesTotal < kLongWrite) return;
+      if (!bar) bar.emplace(stderr, std::filesystem::path(options.output).filename().string());
+      lvp::ImportProgress shown;
+      shown.availableBytes = int64_t(p.bytesWritten);
+      shown.fileBytes = int64_t(p.bytesTotal);
+      bar->Show(shown);
+    };
+  }
+  lvp::ExportOutcome outcome = lvp::ExportMovie(movie, request);
+  bar.reset();
+  if (outcome.result == 0) return kAllImported;
+  std::string what = options.output;
+  if (outcome.result == lv::kFormCannotHoldTrack) {
+    std::string form(*lvp::ChooseExportForm(options.output, options.format));
+    if (outcome.trackID && !outcome.format && !movie.TrackByID(outcome.trackID))
+      what += ": the movie has no track " + std::to_string(outcome.trackID);
+    else if (outcome.trackID)
+      what += ": the " + form + " form cannot hold track " + std::to_string(outcome.trackID) +
+              " (" + FormatText(outcome.format) + ")";
+    else
+      what += ": the movie has no track that the " + form + " form holds";
+  }
+  ReportFailure(what, outcome.result);
+  return kImportFailed;
+}
+
 void ListComponents(lvimport::Printer& printer) {
   for (const lvimport::ComponentFacts& c : lvimport::ListComponents()) printer.Component(c);
 }
@@ -104,14 +159,16 @@ lvp::ImportOutcome ImportOne(const std::string& file, const ImportSettings& sett
 }
 
 int ImportFiles(const std::vector<std::string>& files, const ImportSettings& settings,
-                const lvimport::WalkOptions& walk, lvimport::Printer& printer) {
+                const Options& options, lvimport::Printer& printer) {
   int status = kAllImported;
   for (const std::string& file : files) {
     lvp::ImportOutcome outcome = ImportOne(file, settings);
-    lvimport::WalkImport(file, outcome, walk, printer);
+    Show(file, outcome, options, printer);
     if (outcome.result != 0) {
       ReportFailure(file, outcome.result);
       status = kImportFailed;
+    } else if (!options.output.empty()) {
+      status = outcome.movie ? WriteMovie(*outcome.movie, options) : kImportFailed;
     }
   }
   return status;
@@ -122,7 +179,7 @@ int ImportAndAdd(const std::string& file, const Options& options, const ImportSe
                  lvimport::Printer& printer) {
   lvp::ImportOutcome outcome = ImportOne(file, settings);
   if (outcome.result != 0 || !outcome.movie) {
-    lvimport::WalkImport(file, outcome, {options.samples}, printer);
+    Show(file, outcome, options, printer);
     ReportFailure(file, outcome.result);
     return kImportFailed;
   }
@@ -140,12 +197,12 @@ int ImportAndAdd(const std::string& file, const Options& options, const ImportSe
   }
   lvp::ImportOutcome added = lvp::ImportFile(add);
   outcome.notices.insert(outcome.notices.end(), added.notices.begin(), added.notices.end());
-  lvimport::WalkImport(file, outcome, {options.samples}, printer);
+  Show(file, outcome, options, printer);
   if (added.result != 0) {
     ReportFailure(options.addText, added.result);
     return kImportFailed;
   }
-  return kAllImported;
+  return options.output.empty() ? kAllImported : WriteMovie(*outcome.movie, options);
 }
 
 int Run(const Options& options) {
@@ -193,6 +250,17 @@ int Run(const Options& options) {
     return kAllImported;
   }
   std::vector<std::string> files = options.files;
+  if (!options.output.empty()) {
+    if (files.size() != 1) return UsageError("-o: give exactly one FILE to write");
+    if (!lvp::ChooseExportForm(options.output, options.format)) {
+      std::string forms;
+      for (const std::string& f : lvp::ExportFormList()) forms += "\n  " + f;
+      return UsageError((options.format.empty()
+                             ? "-o: \"" + options.output + "\" has no extension of a form"
+                             : "--format: \"" + options.format + "\" is no form") +
+                        "; the forms are:" + forms);
+    }
+  }
   if (!options.addText.empty()) {
     if (files.size() != 1) return UsageError("--add: give exactly one movie to add the text to");
     return ImportAndAdd(files.front(), options, settings, *printer);
@@ -208,7 +276,7 @@ int Run(const Options& options) {
     }
     files = bundled.files;
   }
-  return ImportFiles(files, settings, {options.samples}, *printer);
+  return ImportFiles(files, settings, options, *printer);
 }
 
 }  // namespace
@@ -263,11 +331,32 @@ int main(int argc, char** argv) {
       ->type_name("N")
       ->check(CLI::PositiveNumber)
       ->needs(add);
+  CLI::Option* output =
+      app.add_option("-o,--output", options.output,
+                     "Write the imported movie (with --add, the text too) to this file, in the "
+                     "form its extension says: .3gp, .3g2, .mp4 or .m4a, .mov, .srt or .vtt (a "
+                     "text track's text), .amr (an AMR track)")
+          ->type_name("OUT");
+  app.add_flag("--force", options.force, "With -o: replace OUT when it exists")->needs(output);
+  app.add_option("--track", options.track,
+                 "With -o and a one-track form (.srt, .vtt, .amr): write the track of this ID "
+                 "instead of the first enabled one that fits")
+      ->type_name("ID")
+      ->check(CLI::PositiveNumber)
+      ->needs(output);
+  app.add_option("--format", options.format,
+                 "With -o: the form to write whatever OUT's extension (3gp, 3g2, mp4, mov, srt, "
+                 "vtt, amr)")
+      ->type_name("NAME")
+      ->needs(output);
+  app.add_flag("--quiet", options.quiet, "Print neither the tree nor the JSON of the movie");
   components->excludes(add);
+  components->excludes(output);
   components->excludes("FILE")->excludes("--importer")->excludes("--samples");
   app.footer(
-      "Exit status: 0 when every file imported, 1 when one failed (its code, name and a "
-      "sentence go to standard error), 2 for usage errors.");
+      "Exit status: 0 when every file imported (and OUT was written), 1 when one failed (its "
+      "code, name and a sentence go to standard error; OUT is then left as it was), 2 for "
+      "usage errors.");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

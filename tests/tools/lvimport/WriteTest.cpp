@@ -1,0 +1,238 @@
+// lvimport -o: the forms written from one track (subtitles, raw AMR) checked against their
+// sources and ffmpeg, and every failure a named error that leaves no file behind.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/HostErrors.h"
+#include "platform/components/ComponentManager.h"
+#include "platform/components/ImportService.h"
+#include "platform/export/MovieExport.h"
+#include "tests/support/ExternalProgram.h"
+#include "tests/support/FileContents.h"
+#include "tests/support/RealFileSource.h"
+#include "tests/support/TempDir.h"
+#include "tests/tools/lvimport/ProgramRun.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using lvtest::RealFilePath;
+using lvtest::RunLvimport;
+using lvtest::Source;
+
+const std::string kPhone = LV_SOURCE_DIR "/samples/phone.3gp";
+const std::string kCaptions = LV_SOURCE_DIR "/samples/captions.xml";
+const std::string kSpeech = LV_SOURCE_DIR "/samples/speech_nb.amr";
+const std::string kTelops = LV_SOURCE_DIR "/tests/data/3gpp/telops_amc.3gp";
+
+// Runs lvimport with these arguments and -o OUT --quiet; checks that it succeeded and that
+// nothing but OUT was left in OUT's folder.
+std::string Written(const lvtest::TempDir& folder, const std::string& name,
+                    std::vector<std::string> arguments) {
+  arguments.insert(arguments.end(), {"--quiet", "-o", folder.File(name)});
+  lvtest::ProgramResult run = RunLvimport(arguments);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(lvtest::FileNames(folder.Path()), std::vector<std::string>{name});
+  return lvtest::FileContents(folder.File(name));
+}
+
+TEST(LvimportWrite, TheAddedDocumentsTextAsSubRipAndWebVtt) {
+  // The texts and times of samples/captions.xml: 900 and 1200 units of 600, after 0.
+  const struct {
+    std::vector<std::string> extra;
+    std::string name, file;
+  } cases[] = {
+      {{},
+       "out.srt",
+       "1\n00:00:00,000 --> 00:00:01,500\nGood morning, Lumivista!\n\n"
+       "2\n00:00:01,500 --> 00:00:03,500\nSay cheese now\n\n"},
+      {{"--track", "3"},
+       "out.vtt",
+       "WEBVTT\n\n00:00:00.000 --> 00:00:01.500\nGood morning, Lumivista!\n\n"
+       "00:00:01.500 --> 00:00:03.500\nSay cheese now\n\n"},
+      {{"--format", "srt", "--at", "600"},
+       "out.txt",
+       "1\n00:00:00,600 --> 00:00:02,100\nGood morning, Lumivista!\n\n"
+       "2\n00:00:02,100 --> 00:00:04,100\nSay cheese now\n\n"},
+  };
+  for (const auto& c : cases) {
+    lvtest::TempDir folder;
+    std::vector<std::string> arguments = {kPhone, "--add", kCaptions};
+    arguments.insert(arguments.end(), c.extra.begin(), c.extra.end());
+    EXPECT_EQ(Written(folder, c.name, arguments), c.file) << c.name;
+  }
+}
+
+TEST(LvimportWrite, TelopsAsSubRipKeepTheirLineBreaksAndEmoji) {
+  lvtest::TempDir folder;
+  // The telops of the fixture's document (tests/data/make_tsml_fixtures.sh), emoji as the
+  // private-use characters the import gives them; the blank samples between them are left out.
+  EXPECT_EQ(Written(folder, "telops.srt", {kTelops}),
+            "1\n00:00:00,200 --> 00:00:00,800\n"
+            "\u3053\u3093\u306b\u3061\u306f\ue468\n\n"
+            "2\n00:00:01,000 --> 00:00:01,600\n\u8d64\u3068\u4e0b\u7dda\n\u30ea\u30f3\u30af\n\n"
+            "3\n00:00:01,700 --> 00:00:02,000\n\ue5cc& \u7d42\n\n");
+}
+
+TEST(LvimportWrite, ARawAmrFileComesBackByteForByte) {
+  const std::vector<fs::path> files = {
+      kSpeech,
+      RealFilePath(Source::kFixture, "amr", "nb_102_dtx.amr"),
+      RealFilePath(Source::kFixture, "amr", "nb_59_101frames.amr"),
+      RealFilePath(Source::kSharedMedia, "", "sample_nb.amr"),
+      RealFilePath(Source::kSharedMedia, "", "sample_nb_with_silence_frames.amr"),
+  };
+  for (const fs::path& file : files) {
+    if (!fs::exists(file)) continue;  // the shared media may be absent
+    lvtest::TempDir folder;
+    EXPECT_EQ(Written(folder, "out.amr", {file.string()}), lvtest::FileContents(file)) << file;
+  }
+}
+
+// The bytes of a stream's packets as ffprobe finds them in the file, back to back.
+std::string PacketBytes(const fs::path& ffprobe, const fs::path& file, const std::string& stream) {
+  lvtest::CommandResult probe = lvtest::RunCommand(
+      lvtest::ShellQuoted(ffprobe.string()) + " -v error -select_streams " + stream +
+      " -show_entries packet=pos,size -of csv=p=0 " + lvtest::ShellQuoted(file.string()));
+  EXPECT_EQ(probe.exitStatus, 0);
+  std::string source = lvtest::FileContents(file.string());
+  std::string bytes;
+  std::istringstream lines(probe.output);
+  for (std::string line; std::getline(lines, line);) {
+    size_t comma = line.find(',');
+    if (comma == std::string::npos) continue;
+    // ffprobe prints size, then pos.
+    size_t size = std::stoul(line.substr(0, comma));
+    size_t pos = std::stoul(line.substr(comma + 1));
+    bytes += source.substr(pos, size);
+  }
+  return bytes;
+}
+
+// ffmpeg decoding a file's sound, stopping at the first error, with what it printed.
+lvtest::CommandResult DecodeSound(const fs::path& ffmpeg, const fs::path& file) {
+  return lvtest::RunCommand(lvtest::ShellQuoted(ffmpeg.string()) +
+                            " -nostdin -v error -xerror -i " + lvtest::ShellQuoted(file.string()) +
+                            " -map 0:a -f null - 2>&1");
+}
+
+TEST(LvimportWrite, TheAmrTrackOfA3gppFileAsRawAmrHoldsItsSamplesAndDecodes) {
+  std::optional<fs::path> ffprobe = lvtest::FindProgram("ffprobe");
+  std::optional<fs::path> ffmpeg = lvtest::FindProgram("ffmpeg");
+  if (!ffprobe || !ffmpeg) GTEST_SKIP() << "ffprobe or ffmpeg is not installed";
+  const std::vector<fs::path> files = {
+      kPhone,
+      RealFilePath(Source::kFixture, "3gpp", "h263_amr.3gp"),
+      RealFilePath(Source::kFixture, "3gpp", "amr_dtx.3gp"),
+      RealFilePath(Source::kSharedMedia, "", "MOV00006.3gp"),
+      RealFilePath(Source::kSharedMedia, "", "amr_nb_1f.3gp"),
+  };
+  for (const fs::path& file : files) {
+    if (!fs::exists(file)) continue;
+    lvtest::TempDir folder;
+    std::string written = Written(folder, "out.amr", {file.string()});
+    EXPECT_EQ(written, "#!AMR\n" + PacketBytes(*ffprobe, file, "a:0")) << file;
+    // The frames decode wherever those of the source do.
+    lvtest::CommandResult source = DecodeSound(*ffmpeg, file);
+    lvtest::CommandResult decode = DecodeSound(*ffmpeg, folder.File("out.amr"));
+    EXPECT_EQ(decode.exitStatus, source.exitStatus) << file << "\n" << decode.output;
+    if (source.exitStatus == 0) {
+      EXPECT_EQ(decode.output, "") << file;
+    }
+  }
+}
+
+TEST(LvimportWrite, FailuresAreNamedAndLeaveNoFileBehind) {
+  const struct {
+    const char* what;
+    std::vector<std::string> arguments;  // OUT is the folder's out.* as the case names it
+    std::string out;
+    std::string error;  // what standard error says
+  } cases[] = {
+      {"an existing file without --force", {kSpeech}, "old.amr", "dupFNErr (-48)"},
+      {"a folder that is not there", {kSpeech}, "missing/out.amr", "fnfErr (-43)"},
+      {"a file where the folder should be", {kSpeech}, "old.amr/out.amr", "fnfErr (-43)"},
+      {"a form that holds no track of the movie",
+       {kSpeech},
+       "out.srt",
+       "out.srt: the movie has no track that the srt form holds: formCannotHoldTrack (-2036)"},
+      {"a track of the wrong kind",
+       {kPhone, "--track", "1"},
+       "out.amr",
+       "out.amr: the amr form cannot hold track 1 ('h263'): formCannotHoldTrack (-2036)"},
+      {"a track that is not there",
+       {kPhone, "--track", "9"},
+       "out.amr",
+       "out.amr: the movie has no track 9: formCannotHoldTrack (-2036)"},
+  };
+  for (const auto& c : cases) {
+    lvtest::TempDir folder;
+    folder.WriteText("old.amr", "old");
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.end(), {"--quiet", "-o", folder.File(c.out)});
+    lvtest::ProgramResult run = RunLvimport(arguments);
+    EXPECT_EQ(run.exitCode, 1) << c.what;
+    EXPECT_NE(run.err.find(c.error), std::string::npos) << c.what << "\n" << run.err;
+    EXPECT_EQ(lvtest::FileNames(folder.Path()), std::vector<std::string>{"old.amr"}) << c.what;
+    EXPECT_EQ(lvtest::FileContents(folder.File("old.amr")), "old") << c.what;
+  }
+}
+
+TEST(LvimportWrite, ForceReplacesAnExistingFile) {
+  lvtest::TempDir folder;
+  folder.WriteText("out.amr", "old");
+  lvtest::ProgramResult run =
+      RunLvimport({kSpeech, "--quiet", "--force", "-o", folder.File("out.amr")});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(lvtest::FileContents(folder.File("out.amr")), lvtest::FileContents(kSpeech));
+  EXPECT_EQ(lvtest::FileNames(folder.Path()), std::vector<std::string>{"out.amr"});
+}
+
+TEST(LvimportWrite, AFolderThatTakesNoFiles) {
+  // The system's own file system refuses new files whoever asks.
+  lvtest::ProgramResult run = RunLvimport({kSpeech, "--quiet", "-o", "/sys/out.amr"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("wrPermErr (-61)"), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists("/sys/out.amr"));
+}
+
+TEST(LvimportWrite, AWriteThatFailsMidwayUnderAFileSizeLimit) {
+  lvtest::TempDir folder;
+  // One block of 512 bytes may be written; the program's writes past it are refused, with the
+  // signal of such a write ignored.
+  std::string command = "trap '' XFSZ; ulimit -f 1; exec " + lvtest::ShellQuoted(LVIMPORT_PROGRAM) +
+                        " --quiet -o " + lvtest::ShellQuoted(folder.File("out.amr")) + " " +
+                        lvtest::ShellQuoted(kSpeech) + " 2>&1";
+  lvtest::CommandResult run = lvtest::RunCommand(command);
+  EXPECT_EQ(run.exitStatus, 1) << run.output;
+  EXPECT_NE(run.output.find("fileBoundsErr (-1309)"), std::string::npos) << run.output;
+  EXPECT_TRUE(lvtest::FileNames(folder.Path()).empty());
+}
+
+TEST(LvimportWrite, ASourceThatChangedAfterTheImportIsNamedAndLeavesNoFile) {
+  lvtest::TempDir folder;
+  std::string source = folder.File("speech.amr");
+  fs::copy_file(kSpeech, source);
+  std::string message;
+  ASSERT_EQ(lvp::RegisterManifest(lvp::DefaultManifestPath(), &message), 0) << message;
+  lvp::ImportRequest request;
+  request.path = source;
+  lvp::ImportOutcome imported = lvp::ImportFile(request);
+  ASSERT_EQ(imported.result, 0);
+  ASSERT_TRUE(imported.movie);
+  fs::resize_file(source, 100);
+
+  lvp::ExportRequest write;
+  write.path = folder.File("out.amr");
+  lvp::ExportOutcome outcome = lvp::ExportMovie(*imported.movie, write);
+  EXPECT_EQ(outcome.result, lv::kEofErr);
+  EXPECT_EQ(lvtest::FileNames(folder.Path()), std::vector<std::string>{"speech.amr"});
+}
+
+}  // namespace
