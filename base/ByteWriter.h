@@ -10,7 +10,6 @@
 #include <cstring>
 #include <limits>
 #include <span>
-#include <utility>
 #include <vector>
 
 #include "base/BoxReader.h"
@@ -157,7 +156,12 @@ class ByteWriter {
 
   size_t Size() const { return bytes_.size(); }
   std::span<const uint8_t> Bytes() const { return bytes_; }
-  std::vector<uint8_t> Take() { return std::move(bytes_); }
+  // The bytes written; the writer is empty afterwards.
+  std::vector<uint8_t> Take() {
+    std::vector<uint8_t> taken;
+    taken.swap(bytes_);
+    return taken;
+  }
 
  private:
   ByteWriter& PutBig(uint64_t value, size_t width) {
