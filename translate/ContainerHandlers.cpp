@@ -50,10 +50,16 @@ constexpr uint16_t kFirstPackedLanguage = 0x400;  // below: the host's own langu
 constexpr uint16_t kUnspecifiedLanguage = 0x7FFF;
 constexpr int32_t kPackedIsoLanguage = 3;
 
+// Version and flags of the full atom whose header the cursor starts with.
+bool FullAtomFields(ByteCursor atom, uint8_t& version, uint32_t& flags) {
+  return atom.Skip(kBoxHeaderSize) && ReadFullBoxHeader(atom, version, flags);
+}
+
 // 0 or 1: the layout index of a full atom's version byte; versions other than 1 are read as 0.
 int LayoutOf(const ByteCursor& atom) {
-  uint64_t version = 0;
-  return ReadFieldAt(atom, 8, 1, version) && version == 1 ? 1 : 0;
+  uint8_t version = 0;
+  uint32_t flags = 0;
+  return FullAtomFields(atom, version, flags) && version == 1 ? 1 : 0;
 }
 
 OSErr Patch(MovieRewriter* rewriter, uint32_t offset, uint32_t width, uint64_t value) {
@@ -162,9 +168,10 @@ OSErr HandleNullMediaHeader(MovieRewriter* rewriter, FourCC type, uint32_t atomS
 }
 
 OSErr HandleVideoMediaHeader(MovieRewriter* rewriter, FourCC, uint32_t atomSize, void*) {
-  uint64_t flags = 0;
+  uint8_t version = 0;
+  uint32_t flags = 0;
   if (atomSize < kMinVideoMediaHeaderSize ||
-      !ReadFieldAt(SourceCursor(rewriter, atomSize), kFlagsOffset, 3, flags)) {
+      !FullAtomFields(SourceCursor(rewriter, atomSize), version, flags)) {
     return kInvalidMovieResource;
   }
   uint32_t copy = 0;
@@ -378,8 +385,9 @@ OSErr SettleSystemsStreamDurations(MovieRewriter* rewriter, const TrackContext& 
 OSErr PatchTrackHeader(MovieRewriter* rewriter, const TrackContext& track) {
   ByteCursor header = OutputCursor(rewriter, track.headerOffset);
   const TrackHeaderLayout& layout = kTrackHeader[LayoutOf(header)];
-  uint64_t flags = 0;
-  if (!ReadFieldAt(header, kFlagsOffset, 3, flags)) return kInvalidMovieResource;
+  uint8_t version = 0;
+  uint32_t flags = 0;
+  if (!FullAtomFields(header, version, flags)) return kInvalidMovieResource;
   if ((flags & 0xF) == 1) flags |= 0xF;
   if (OSErr error = Patch(rewriter, track.headerOffset + kFlagsOffset, 3, flags)) return error;
   if (OSErr error = Patch(rewriter, track.headerOffset + layout.width, 4, uint32_t(track.width))) {

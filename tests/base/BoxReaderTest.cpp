@@ -5,25 +5,22 @@
 #include <vector>
 
 #include "base/BoxReader.h"
+#include "host/HostTypes.h"
 #include "tests/support/BoxBuilder.h"
 
 namespace {
 
+using namespace lv::fourcc_literals;
 using lvtest::Box;
 using lvtest::Bytes;
 using lvtest::Concat;
-
-constexpr uint32_t Code(const char (&c)[5]) {
-  return uint32_t(uint8_t(c[0])) << 24 | uint32_t(uint8_t(c[1])) << 16 |
-         uint32_t(uint8_t(c[2])) << 8 | uint8_t(c[3]);
-}
 
 constexpr lv::BoxSizeRule kHeaderOnlyZero{lv::SizeZero::kHeaderOnly, true, lv::kBoxHeaderSize};
 constexpr lv::BoxSizeRule kLargeNoZero{lv::SizeZero::kMalformed, true, lv::kBoxHeaderSize};
 
 // A header with this 32-bit size field and, after the type, these bytes.
 Bytes Header(uint32_t sizeField, const char (&type)[5], const Bytes& rest = {}) {
-  return Concat({lvtest::Big32(sizeField), lvtest::Big32(Code(type)), rest});
+  return Concat({lvtest::Big32(sizeField), lvtest::B({type, 4}), rest});
 }
 Bytes LargeHeader(uint64_t size, const char (&type)[5]) {
   Bytes size64;
@@ -96,23 +93,23 @@ TEST(DecodeBoxHeader, HeaderLengthFollowsTheSizeField) {
 }
 
 TEST(NextBox, WalksChildrenWithPayloadsCutToEachBox) {
-  Bytes parent = Concat({Box("ftyp").U32(Code("3gp6")).U32(0).Build(), Box("free").Build(),
+  Bytes parent = Concat({Box("ftyp").U32("3gp6"_4cc).U32(0).Build(), Box("free").Build(),
                          Box("mdat").U8(1).U8(2).U8(3).Build64()});
   lv::ByteCursor cursor = CursorOf(parent);
   lv::Box box;
   ASSERT_TRUE(lv::NextBox(cursor, lv::kIsoBoxes, box));
-  EXPECT_EQ(box.type, Code("ftyp"));
+  EXPECT_EQ(box.type, "ftyp"_4cc);
   EXPECT_EQ(box.headerSize, 8u);
   EXPECT_EQ(box.size, 16u);
   EXPECT_EQ(box.payload.Size(), 8u);
   uint32_t brand = 0;
   ASSERT_TRUE(box.payload.Read32(brand));
-  EXPECT_EQ(brand, Code("3gp6"));
+  EXPECT_EQ(brand, "3gp6"_4cc);
   ASSERT_TRUE(lv::NextBox(cursor, lv::kIsoBoxes, box));
-  EXPECT_EQ(box.type, Code("free"));
+  EXPECT_EQ(box.type, "free"_4cc);
   EXPECT_TRUE(box.payload.AtEnd());
   ASSERT_TRUE(lv::NextBox(cursor, lv::kIsoBoxes, box));
-  EXPECT_EQ(box.type, Code("mdat"));
+  EXPECT_EQ(box.type, "mdat"_4cc);
   EXPECT_EQ(box.headerSize, 16u);
   EXPECT_EQ(box.size, 19u);
   ASSERT_EQ(box.payload.Size(), 3u);
@@ -127,7 +124,7 @@ TEST(NextBox, ABoxToTheEndTakesTheRestOfItsParent) {
   lv::Box box;
   ASSERT_TRUE(lv::NextBox(cursor, lv::kIsoBoxes, box));
   ASSERT_TRUE(lv::NextBox(cursor, lv::kIsoBoxes, box));
-  EXPECT_EQ(box.type, Code("mdat"));
+  EXPECT_EQ(box.type, "mdat"_4cc);
   EXPECT_EQ(box.size, 11u);
   EXPECT_EQ(box.payload.Size(), 3u);
   EXPECT_TRUE(cursor.AtEnd());

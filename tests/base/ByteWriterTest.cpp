@@ -7,17 +7,14 @@
 #include <vector>
 
 #include "base/ByteWriter.h"
+#include "host/HostTypes.h"
 #include "tests/support/BoxBuilder.h"
 
 namespace {
 
+using namespace lv::fourcc_literals;
 using lvtest::Box;
 using lvtest::Bytes;
-
-constexpr uint32_t Code(const char (&c)[5]) {
-  return uint32_t(uint8_t(c[0])) << 24 | uint32_t(uint8_t(c[1])) << 16 |
-         uint32_t(uint8_t(c[2])) << 8 | uint8_t(c[3]);
-}
 
 Bytes Written(const lv::ByteWriter& w) {
   return Bytes(w.Bytes().begin(), w.Bytes().end());
@@ -39,11 +36,11 @@ TEST(ByteWriter, PutsAreBigEndian) {
 
 TEST(ByteWriter, ClosingABoxPatchesItsSizeAndNestedBoxesCloseFirst) {
   lv::ByteWriter w;
-  lv::ByteWriter::OpenBox moov = w.Open(Code("moov"));
-  lv::ByteWriter::OpenBox mvhd = w.Open(Code("mvhd"));
+  lv::ByteWriter::OpenBox moov = w.Open("moov"_4cc);
+  lv::ByteWriter::OpenBox mvhd = w.Open("mvhd"_4cc);
   w.PutFullBoxHeader(0, 0).Put32(600);
   w.Close(mvhd);
-  lv::ByteWriter::OpenBox udta = w.Open(Code("udta"));
+  lv::ByteWriter::OpenBox udta = w.Open("udta"_4cc);
   w.Close(udta);
   w.Close(moov);
   EXPECT_EQ(Written(w),
@@ -52,12 +49,12 @@ TEST(ByteWriter, ClosingABoxPatchesItsSizeAndNestedBoxesCloseFirst) {
 
 TEST(ByteWriter, ABoxOpenedLargeKeepsItsSixteenByteHeader) {
   lv::ByteWriter w;
-  w.PutBoxHeader(Code("ftyp"), 4).Put32(Code("3gp6"));
-  lv::ByteWriter::OpenBox mdat = w.Open(Code("mdat"), lv::BoxSizeForm::kLarge);
+  w.PutBoxHeader("ftyp"_4cc, 4).Put32("3gp6"_4cc);
+  lv::ByteWriter::OpenBox mdat = w.Open("mdat"_4cc, lv::BoxSizeForm::kLarge);
   w.Put8(7).Put8(8);
   w.Close(mdat);
   Bytes expected =
-      lvtest::Concat({Box("ftyp").U32(Code("3gp6")).Build(), Box("mdat").U8(7).U8(8).Build64()});
+      lvtest::Concat({Box("ftyp").U32("3gp6"_4cc).Build(), Box("mdat").U8(7).U8(8).Build64()});
   EXPECT_EQ(Written(w), expected);
 
   // Read back by the reader of files.
@@ -65,7 +62,7 @@ TEST(ByteWriter, ABoxOpenedLargeKeepsItsSixteenByteHeader) {
   lv::Box box;
   ASSERT_TRUE(lv::NextBox(cursor, lv::kIsoBoxes, box));
   ASSERT_TRUE(lv::NextBox(cursor, lv::kIsoBoxes, box));
-  EXPECT_EQ(box.type, Code("mdat"));
+  EXPECT_EQ(box.type, "mdat"_4cc);
   EXPECT_EQ(box.headerSize, 16u);
   EXPECT_EQ(box.payload.Size(), 2u);
   EXPECT_TRUE(cursor.AtEnd());
@@ -87,17 +84,17 @@ TEST(EncodeBoxHeader, SixtyFourBitsWhenTheSizeOutgrowsThirtyTwoOrWhenAsked) {
       {"asked for", 3, lv::BoxSizeForm::kLarge, 16, 19},
   };
   for (const auto& c : cases) {
-    lv::EncodedBoxHeader header = lv::EncodeBoxHeader(Code("mdat"), c.payloadSize, c.form);
+    lv::EncodedBoxHeader header = lv::EncodeBoxHeader("mdat"_4cc, c.payloadSize, c.form);
     ASSERT_EQ(header.length, c.length) << c.name;
     lv::BoxHeader decoded;
     ASSERT_TRUE(lv::DecodeBoxHeader(header.Bytes(), lv::kIsoBoxes, decoded)) << c.name;
-    EXPECT_EQ(decoded.type, Code("mdat")) << c.name;
+    EXPECT_EQ(decoded.type, "mdat"_4cc) << c.name;
     EXPECT_EQ(decoded.headerSize, c.length) << c.name;
     EXPECT_EQ(decoded.size, c.size) << c.name;
     EXPECT_EQ(decoded.PayloadSize(), c.payloadSize) << c.name;
 
     std::vector<uint8_t> appended{0xEE};
-    lv::AppendBoxHeader(appended, Code("mdat"), c.payloadSize, c.form);
+    lv::AppendBoxHeader(appended, "mdat"_4cc, c.payloadSize, c.form);
     EXPECT_EQ(Bytes(appended.begin() + 1, appended.end()),
               Bytes(header.Bytes().begin(), header.Bytes().end()))
         << c.name;
