@@ -23,7 +23,7 @@ lv::OSErr InsertAtom(lv::Handle h, size_t at, lv::FourCC type, std::span<const u
   std::memmove(bytes + at + atomSize, bytes + at, length - at);
   lv::EncodedBoxHeader header = lv::EncodeBoxHeader(type, payload.size());
   std::memcpy(bytes + at, header.bytes.data(), header.length);
-  if (!payload.empty()) std::memcpy(bytes + at + 8, payload.data(), payload.size());
+  if (!payload.empty()) std::memcpy(bytes + at + header.length, payload.data(), payload.size());
   return 0;
 }
 
