@@ -35,6 +35,12 @@ class ByteCursor {
   }
   [[nodiscard]] bool Read8(uint8_t& v) { return ReadBig(v); }
   [[nodiscard]] bool Read16(uint16_t& v) { return ReadBig(v); }
+  [[nodiscard]] bool Read24(uint32_t& v) {
+    if (!HasBytes(3)) return false;
+    v = uint32_t(data_[pos_]) << 16 | uint32_t(data_[pos_ + 1]) << 8 | data_[pos_ + 2];
+    pos_ += 3;
+    return true;
+  }
   [[nodiscard]] bool Read32(uint32_t& v) { return ReadBig(v); }
   [[nodiscard]] bool Read64(uint64_t& v) { return ReadBig(v); }
   [[nodiscard]] bool ReadBytes(void* out, size_t n) {
@@ -46,6 +52,15 @@ class ByteCursor {
   [[nodiscard]] bool Peek8(uint8_t& v) const {
     if (!HasBytes(1)) return false;
     v = data_[pos_];
+    return true;
+  }
+  // A big-endian value of 1 to 8 bytes.
+  [[nodiscard]] bool ReadBig(size_t width, uint64_t& v) {
+    if (width < 1 || width > 8 || !HasBytes(width)) return false;
+    uint64_t value = 0;
+    for (size_t i = 0; i < width; ++i) value = value << 8 | data_[pos_ + i];
+    v = value;
+    pos_ += width;
     return true;
   }
   // A cursor over the next n bytes, which this cursor then steps past.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "base/ByteCursor.h"
+#include "base/BoxReader.h"
 #include "fragments/FragmentState.h"
 #include "host/HostErrors.h"
 #include "host/HostOperations.h"
@@ -48,24 +48,23 @@ OSErr MFH_ScheduleFile(DataHandler dataHandler, int64_t fileSize) {
 
 OSErr MFH_ReadBoxHeader(DataHandler dataHandler, int64_t offset, FourCC* type, int64_t* payloadSize,
                         int64_t* payloadOffset) {
-  uint8_t bytes[16] = {};
-  size_t length = 8;
-  if (OSErr error = MFH_ReadData(dataHandler, bytes, offset, 8)) return error;
-  ByteCursor cursor(bytes, length);
-  uint32_t size32 = 0;
-  if (cursor.Read32(size32) && size32 == kMFH_LargeSizeFollows) {
-    if (OSErr error = MFH_ReadData(dataHandler, bytes + 8, offset + 8, 8)) return error;
-    length = 16;
+  uint8_t bytes[kLargeBoxHeaderSize] = {};
+  if (OSErr error = MFH_ReadData(dataHandler, bytes, offset, kBoxHeaderSize)) return error;
+  uint32_t length = BoxHeaderLength(bytes, kMFH_BoxSizes);
+  if (length > kBoxHeaderSize) {
+    if (OSErr error = MFH_ReadData(dataHandler, bytes + kBoxHeaderSize, offset + kBoxHeaderSize,
+                                   length - kBoxHeaderSize))
+      return error;
   }
-  MFH_BoxHeader header{};
-  if (!MFH_ParseBoxHeader({bytes, length}, &header)) return kInvalidMovieResource;
+  BoxHeader header;
+  if (!DecodeBoxHeader({bytes, length}, kMFH_BoxSizes, header)) return kInvalidMovieResource;
   // The box must end at an offset that a signed 64-bit value can hold.
   uint64_t room = offset < 0 ? 0 : uint64_t(std::numeric_limits<int64_t>::max() - offset);
-  if (room < header.headerSize || header.payloadSize > room - header.headerSize)
+  if (room < header.headerSize || header.PayloadSize() > room - header.headerSize)
     return kInvalidMovieResource;
   *type = header.type;
   *payloadOffset = offset + header.headerSize;
-  *payloadSize = int64_t(header.payloadSize);
+  *payloadSize = int64_t(header.PayloadSize());
   return 0;
 }
 

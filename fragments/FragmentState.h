@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 
+#include "base/BoxReader.h"
 #include "host/HostTypes.h"
 
 namespace lv {
@@ -125,7 +126,9 @@ OSErr MFH_ReadBoxHeader(DataHandler dataHandler, int64_t offset, FourCC* type, i
 
 // ---- boxes in memory
 
-constexpr uint32_t kMFH_LargeSizeFollows = 1;  // size field 1: a 64-bit size follows the type
+// Size 1: a 64-bit size follows the type; size 0 (in either field) is an empty box of just its
+// header.
+constexpr BoxSizeRule kMFH_BoxSizes{SizeZero::kHeaderOnly, true, kBoxHeaderSize};
 struct MFH_BoxHeader {
   FourCC type;
   uint32_t headerSize;   // 8, or 16 with a 64-bit size

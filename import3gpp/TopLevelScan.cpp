@@ -5,7 +5,9 @@
 #include <iterator>
 #include <limits>
 
+#include "base/BoxReader.h"
 #include "base/ByteCursor.h"
+#include "base/ByteWriter.h"
 #include "host/HostErrors.h"
 #include "host/HostResources.h"
 #include "import3gpp/Brands.h"
@@ -16,8 +18,10 @@ namespace {
 
 using namespace fourcc_literals;
 
-constexpr uint32_t kHeaderLength = 8;
-constexpr uint32_t kLargeHeaderLength = 16;
+constexpr uint32_t kHeaderLength = kBoxHeaderSize;
+constexpr uint32_t kLargeHeaderLength = kLargeBoxHeaderSize;
+// Size 1: a 64-bit size follows; size 0 (to the end of the file) is not taken.
+constexpr BoxSizeRule kTopLevelBoxes{SizeZero::kMalformed, true, kBoxHeaderSize};
 constexpr uint32_t kXmlDocumentStart = 0x3C3F786D;  // "<?xm" read as a box size
 constexpr uint64_t kExtendedTypeLength = 16;
 // Bytes after the header: the extended type and the four bytes that follow it.
@@ -39,10 +43,6 @@ void Replace(Handle& slot, Handle box) {
   slot = box;
 }
 
-void PutBig32(char* at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) at[i] = char(uint8_t(value >> (24 - 8 * i)));
-}
-
 // A copy of the whole box in a new handle, with an ordinary 8-byte header in place of a 64-bit
 // one, since the readers of the stored boxes take only that. The declared size is checked
 // against the data before anything is allocated for it.
@@ -56,8 +56,8 @@ OSErr ReadBoxCopy(DataHandler handler, const BoxAt& box, UniqueHandle* copy) {
     return error ? error : kMemFullErr;
   }
   PinnedHandle pinned(h.get());
-  PutBig32(*h, uint32_t(copySize));
-  PutBig32(*h + 4, box.type);
+  EncodedBoxHeader header = EncodeBoxHeader(box.type, copySize - kHeaderLength);
+  std::memcpy(*h, header.bytes.data(), header.length);
   if (OSErr error = ReadDataAt(handler, *h + kHeaderLength, box.start + box.headerLength,
                                uint32_t(copySize - kHeaderLength)))
     return error;
@@ -189,26 +189,21 @@ class FrameworkSettingDuringScan {
 OSErr ReadTopLevelBoxHeader(DataHandler handler, int64_t* position, FourCC* type, uint64_t* size,
                             uint32_t* headerLength) {
   *headerLength = 0;
-  uint8_t header[kLargeHeaderLength];
-  if (OSErr error = ReadDataAt(handler, header, *position, kHeaderLength)) return error;
-  ByteCursor cursor(header, kHeaderLength);
-  uint32_t size32 = 0;
-  if (!cursor.Read32(size32) || !cursor.Read32(*type)) return kNoMovieFound;
-  uint32_t length = kHeaderLength;
-  uint64_t boxSize = size32;
-  if (size32 == 1) {
-    if (OSErr error = ReadDataAt(handler, header + kHeaderLength, *position + kHeaderLength,
-                                 kLargeHeaderLength - kHeaderLength))
+  uint8_t bytes[kLargeHeaderLength];
+  if (OSErr error = ReadDataAt(handler, bytes, *position, kHeaderLength)) return error;
+  uint32_t length = BoxHeaderLength(bytes, kTopLevelBoxes);
+  if (length > kHeaderLength) {
+    if (OSErr error = ReadDataAt(handler, bytes + kHeaderLength, *position + kHeaderLength,
+                                 length - kHeaderLength))
       return error;
-    ByteCursor large(header + kHeaderLength, kLargeHeaderLength - kHeaderLength);
-    if (!large.Read64(boxSize)) return kNoMovieFound;
-    length = kLargeHeaderLength;
   }
-  *size = boxSize;
-  if (boxSize < length) return kNoMovieFound;
+  BoxHeader header;
+  if (!DecodeBoxHeader({bytes, length}, kTopLevelBoxes, header)) return kNoMovieFound;
+  *type = header.type;
+  *size = header.size;
   // A box that reaches beyond the largest offset there is cannot be passed over.
-  if (boxSize > uint64_t(std::numeric_limits<int64_t>::max() - *position)) return kNoMovieFound;
-  *position += int64_t(boxSize);
+  if (header.size > uint64_t(std::numeric_limits<int64_t>::max() - *position)) return kNoMovieFound;
+  *position += int64_t(header.size);
   *headerLength = length;
   return 0;
 }

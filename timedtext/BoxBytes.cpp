@@ -23,8 +23,7 @@ OSErr BumpCount16(Handle h) {
   uint16_t count = 0;
   if (!cursor.Read16(count) || count == UINT16_MAX) return kParamErr;
   ++count;
-  (*h)[0] = char(count >> 8);
-  (*h)[1] = char(count);
+  StoreBig16(*h, count);
   return 0;
 }
 

@@ -37,7 +37,7 @@ void AppendCountedText(std::vector<uint8_t>& out, std::string_view text) {
 }
 
 void AppendColorBox(std::vector<uint8_t>& out, FourCC type, const RGBAColor& color) {
-  AppendBoxHeader(out, sizeof color, type);
+  AppendBoxHeader(out, type, sizeof color);
   AppendBytes(out, BytesOf(&color, sizeof color));
 }
 
@@ -84,7 +84,7 @@ std::vector<uint8_t> EncodeTextDescription(const TextDescriptionRecord& fixed,
   head.dataRefIndex = 1;
   std::span<const uint8_t> headBytes = BytesOf(&head, sizeof head);
   std::vector<uint8_t> description(headBytes.begin(), headBytes.end());
-  AppendBoxHeader(description, uint32_t(fontTable.size()), "ftab"_4cc);
+  AppendBoxHeader(description, "ftab"_4cc, uint32_t(fontTable.size()));
   AppendBytes(description, fontTable);
   return description;
 }
@@ -178,14 +178,14 @@ OSErr AppendHrefBox(Handle* links, uint16_t startChar, uint16_t endChar, std::st
   AppendCountedText(payload, url);
   AppendCountedText(payload, altText);
   std::vector<uint8_t> box;
-  AppendBoxHeader(box, uint32_t(payload.size()), "href"_4cc);
+  AppendBoxHeader(box, "href"_4cc, uint32_t(payload.size()));
   AppendBytes(box, payload);
   return AppendToHandle(links, box);
 }
 
 OSErr AppendBlinkBox(Handle* blinks, uint16_t startChar, uint16_t endChar) {
   std::vector<uint8_t> box;
-  AppendBoxHeader(box, 4, "blnk"_4cc);
+  AppendBoxHeader(box, "blnk"_4cc, 4);
   AppendOffsetPair(box, startChar, endChar);
   return AppendToHandle(blinks, box);
 }
@@ -195,7 +195,7 @@ std::vector<uint8_t> EncodeTextSample(const TextSampleModel& sample, bool* highl
   if (sample.keyFrame && !sample.text.empty()) {
     AppendBytes(data, sample.text);
     if (CountOf(sample.runs) > 1) {
-      AppendBoxHeader(data, uint32_t(sample.runs.size()), "styl"_4cc);
+      AppendBoxHeader(data, "styl"_4cc, uint32_t(sample.runs.size()));
       AppendBytes(data, sample.runs);
     }
   } else {
@@ -204,7 +204,7 @@ std::vector<uint8_t> EncodeTextSample(const TextSampleModel& sample, bool* highl
   const BoxRecord& box = sample.textBox;
   const Rect boxRect{box.top, box.left, box.bottom, box.right};
   if (!HostIsRectEmpty(&boxRect)) {
-    AppendBoxHeader(data, sizeof(BoxRecord), "tbox"_4cc);
+    AppendBoxHeader(data, "tbox"_4cc, sizeof(BoxRecord));
     for (int16_t side : {box.top, box.left, box.bottom, box.right})
       AppendBig16(data, uint16_t(side));
   }
@@ -215,20 +215,20 @@ std::vector<uint8_t> EncodeTextSample(const TextSampleModel& sample, bool* highl
     colorPending = false;
   };
   if (sample.highlightEnd != sample.highlightStart) {
-    AppendBoxHeader(data, 4, "hlit"_4cc);
+    AppendBoxHeader(data, "hlit"_4cc, 4);
     AppendOffsetPair(data, sample.highlightStart, sample.highlightEnd);
     appendPendingColor();
   }
   if (sample.scrollDelay != 0) {
-    AppendBoxHeader(data, 4, "dlay"_4cc);
+    AppendBoxHeader(data, "dlay"_4cc, 4);
     AppendBig32(data, sample.scrollDelay);
   }
   if (sample.wrap) {
-    AppendBoxHeader(data, 1, "twrp"_4cc);
+    AppendBoxHeader(data, "twrp"_4cc, 1);
     data.push_back(1);
   }
   if (!sample.karaoke.empty()) {
-    AppendBoxHeader(data, uint32_t(sample.karaoke.size()), "krok"_4cc);
+    AppendBoxHeader(data, "krok"_4cc, uint32_t(sample.karaoke.size()));
     AppendBytes(data, sample.karaoke);
     appendPendingColor();
   }

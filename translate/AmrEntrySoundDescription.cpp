@@ -49,11 +49,13 @@ OSErr BuildAmrEntrySoundDescription(Handle entry, Handle* description) {
   sound.sampleSize = 16;
   sound.compressionId = -2;
   sound.sampleRate = 8000u << 16;
-  AtomBytes wave;
-  wave.Header("frma"_4cc, 4).U32("samr"_4cc);
-  wave.Header("enda"_4cc, 2).U16(0);  // the samples are big-endian
-  wave.Header("samr"_4cc, kDamrPayloadSize + 1).Raw(payload, kDamrPayloadSize).U8(0);
-  wave.Header(0, 0);
+  ByteWriter wave;
+  wave.PutBoxHeader("frma"_4cc, 4).Put32("samr"_4cc);
+  wave.PutBoxHeader("enda"_4cc, 2).Put16(0);  // the samples are big-endian
+  ByteWriter::OpenBox samr = wave.Open("samr"_4cc);
+  wave.PutBytes(payload, kDamrPayloadSize).Put8(0);
+  wave.Close(samr);
+  wave.PutBoxHeader(0, 0);
   return BuildSoundDescriptionWithWave(sound, wave, description);
 }
 

@@ -78,8 +78,8 @@ OSErr RewriteNclx(Handle description, Handle colr) {
   if (bytes.Size() != 11 || !bytes.Read32(type) || type != "nclx"_4cc || !bytes.Read16(primaries) ||
       !bytes.Read16(transfer) || !bytes.Read16(matrix))
     return 0;
-  AtomBytes nclc;
-  nclc.U32("nclc"_4cc).U16(primaries).U16(transfer).U16(matrix);
+  ByteWriter nclc;
+  nclc.Put32("nclc"_4cc).Put16(primaries).Put16(transfer).Put16(matrix);
   int32_t count = 0;
   if (OSErr error = HostCountVideoDescExtensions(description, "colr"_4cc, &count))
     return MemoryErrorOf(error);
@@ -94,11 +94,11 @@ OSErr AddDecoderColour(Handle description, ComponentInstance decoder, Handle avc
   std::vector<uint8_t> answer = AskDecoder(decoder, "nclc"_4cc, avcC, kColourPropertySize);
   if (answer.empty()) return 0;
   const char* a = reinterpret_cast<const char*>(answer.data());
-  AtomBytes colr;
-  colr.U32(LoadNative<uint32_t>(a))
-      .U16(LoadNative<uint16_t>(a + 4))
-      .U16(LoadNative<uint16_t>(a + 6))
-      .U16(LoadNative<uint16_t>(a + 8));
+  ByteWriter colr;
+  colr.Put32(LoadNative<uint32_t>(a))
+      .Put16(LoadNative<uint16_t>(a + 4))
+      .Put16(LoadNative<uint16_t>(a + 6))
+      .Put16(LoadNative<uint16_t>(a + 8));
   return MemoryErrorOf(
       AddExtension(description, "colr"_4cc, colr.Bytes().data(), colr.Bytes().size()));
 }
@@ -109,8 +109,8 @@ OSErr AddDecoderAspect(Handle description, ComponentInstance decoder, Handle avc
   const char* a = reinterpret_cast<const char*>(answer.data());
   uint32_t horizontal = LoadNative<uint32_t>(a), vertical = LoadNative<uint32_t>(a + 4);
   if (!horizontal || !vertical) return 0;
-  AtomBytes pasp;
-  pasp.U32(horizontal).U32(vertical);
+  ByteWriter pasp;
+  pasp.Put32(horizontal).Put32(vertical);
   return MemoryErrorOf(
       AddExtension(description, "pasp"_4cc, pasp.Bytes().data(), pasp.Bytes().size()));
 }

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "base/BoxReader.h"
+#include "base/ByteWriter.h"
 #include "host/HostErrors.h"
 #include "host/HostOperations.h"
 #include "translate/RewriteContexts.h"
@@ -48,22 +50,16 @@ constexpr uint16_t kFirstPackedLanguage = 0x400;  // below: the host's own langu
 constexpr uint16_t kUnspecifiedLanguage = 0x7FFF;
 constexpr int32_t kPackedIsoLanguage = 3;
 
-// A big-endian field of width bytes (1 to 8) at offset in the bytes of the cursor.
-bool FieldAt(ByteCursor bytes, uint32_t offset, uint32_t width, uint64_t& value) {
-  if (!bytes.Seek(offset) || !bytes.HasBytes(width)) return false;
-  value = 0;
-  for (uint32_t i = 0; i < width; ++i) {
-    uint8_t byte = 0;
-    if (!bytes.Read8(byte)) return false;
-    value = value << 8 | byte;
-  }
-  return true;
+// Version and flags of the full atom whose header the cursor starts with.
+bool FullAtomFields(ByteCursor atom, uint8_t& version, uint32_t& flags) {
+  return atom.Skip(kBoxHeaderSize) && ReadFullBoxHeader(atom, version, flags);
 }
 
 // 0 or 1: the layout index of a full atom's version byte; versions other than 1 are read as 0.
 int LayoutOf(const ByteCursor& atom) {
-  uint64_t version = 0;
-  return FieldAt(atom, 8, 1, version) && version == 1 ? 1 : 0;
+  uint8_t version = 0;
+  uint32_t flags = 0;
+  return FullAtomFields(atom, version, flags) && version == 1 ? 1 : 0;
 }
 
 OSErr Patch(MovieRewriter* rewriter, uint32_t offset, uint32_t width, uint64_t value) {
@@ -141,15 +137,13 @@ OSErr WriteGenericMediaHeader(MovieRewriter* rewriter, bool withTextMatrix) {
   if (withTextMatrix) {
     MatrixRecord matrix{};
     HostIdentityMatrix(&matrix);
-    uint8_t bytes[sizeof matrix.matrix];
-    size_t at = 0;
+    ByteWriter bytes;
     for (const auto& row : matrix.matrix)
-      for (Fixed value : row)
-        for (int shift = 24; shift >= 0; shift -= 8)
-          bytes[at++] = uint8_t(uint32_t(value) >> shift);
+      for (Fixed value : row) bytes.Put32(uint32_t(value));
     uint32_t text = 0;
     if (OSErr error = BeginOutputAtom(rewriter, "text"_4cc, &text)) return error;
-    if (OSErr error = AppendBytes(rewriter, bytes, sizeof bytes)) return error;
+    if (OSErr error = AppendBytes(rewriter, bytes.Bytes().data(), uint32_t(bytes.Size())))
+      return error;
     FinishOutputAtom(rewriter, text);
   }
   FinishOutputAtom(rewriter, header);
@@ -174,9 +168,10 @@ OSErr HandleNullMediaHeader(MovieRewriter* rewriter, FourCC type, uint32_t atomS
 }
 
 OSErr HandleVideoMediaHeader(MovieRewriter* rewriter, FourCC, uint32_t atomSize, void*) {
-  uint64_t flags = 0;
+  uint8_t version = 0;
+  uint32_t flags = 0;
   if (atomSize < kMinVideoMediaHeaderSize ||
-      !FieldAt(SourceCursor(rewriter, atomSize), kFlagsOffset, 3, flags)) {
+      !FullAtomFields(SourceCursor(rewriter, atomSize), version, flags)) {
     return kInvalidMovieResource;
   }
   uint32_t copy = 0;
@@ -271,8 +266,8 @@ OSErr HandleMediaHandlerRef(MovieRewriter* rewriter, FourCC, uint32_t atomSize, 
   ByteCursor atom = SourceCursor(rewriter, atomSize);
   uint64_t handler = 0;
   uint64_t flags = 0;
-  if (atomSize < kMinHandlerRefSize || !FieldAt(atom, kHandlerType, 4, handler) ||
-      !FieldAt(atom, kHandlerFlags, 4, flags)) {
+  if (atomSize < kMinHandlerRefSize || !ReadFieldAt(atom, kHandlerType, 4, handler) ||
+      !ReadFieldAt(atom, kHandlerFlags, 4, flags)) {
     return kInvalidMovieResource;
   }
   uint32_t copy = 0;
@@ -312,7 +307,7 @@ OSErr HandleMediaHeader(MovieRewriter* rewriter, FourCC, uint32_t atomSize, void
   ByteCursor atom = SourceCursor(rewriter, atomSize);
   const MediaHeaderLayout& layout = kMediaHeader[LayoutOf(atom)];
   uint64_t language = 0;
-  if (atomSize < layout.minSize || !FieldAt(atom, layout.language, 2, language)) {
+  if (atomSize < layout.minSize || !ReadFieldAt(atom, layout.language, 2, language)) {
     return kInvalidMovieResource;
   }
   uint32_t copy = 0;
@@ -370,9 +365,9 @@ OSErr SettleSystemsStreamDurations(MovieRewriter* rewriter, const TrackContext& 
   const MediaHeaderLayout& mediaLayout = kMediaHeader[LayoutOf(mediaHeader)];
   Durations durations{};
   uint64_t mediaScale = 0;
-  if (!FieldAt(trackHeader, trackLayout.duration, trackLayout.durationWidth, durations.track) ||
-      !FieldAt(mediaHeader, mediaLayout.duration, mediaLayout.durationWidth, durations.media) ||
-      !FieldAt(mediaHeader, mediaLayout.timeScale, 4, mediaScale)) {
+  if (!ReadFieldAt(trackHeader, trackLayout.duration, trackLayout.durationWidth, durations.track) ||
+      !ReadFieldAt(mediaHeader, mediaLayout.duration, mediaLayout.durationWidth, durations.media) ||
+      !ReadFieldAt(mediaHeader, mediaLayout.timeScale, 4, mediaScale)) {
     return kInvalidMovieResource;
   }
   durations = NonzeroDurations(durations, TimeScale(uint32_t(mediaScale)),
@@ -390,8 +385,9 @@ OSErr SettleSystemsStreamDurations(MovieRewriter* rewriter, const TrackContext& 
 OSErr PatchTrackHeader(MovieRewriter* rewriter, const TrackContext& track) {
   ByteCursor header = OutputCursor(rewriter, track.headerOffset);
   const TrackHeaderLayout& layout = kTrackHeader[LayoutOf(header)];
-  uint64_t flags = 0;
-  if (!FieldAt(header, kFlagsOffset, 3, flags)) return kInvalidMovieResource;
+  uint8_t version = 0;
+  uint32_t flags = 0;
+  if (!FullAtomFields(header, version, flags)) return kInvalidMovieResource;
   if ((flags & 0xF) == 1) flags |= 0xF;
   if (OSErr error = Patch(rewriter, track.headerOffset + kFlagsOffset, 3, flags)) return error;
   if (OSErr error = Patch(rewriter, track.headerOffset + layout.width, 4, uint32_t(track.width))) {
@@ -406,8 +402,8 @@ OSErr HandleTrackHeader(MovieRewriter* rewriter, FourCC, uint32_t atomSize, void
   const TrackHeaderLayout& layout = kTrackHeader[LayoutOf(atom)];
   uint64_t width = 0;
   uint64_t height = 0;
-  if (atomSize < layout.minSize || !FieldAt(atom, layout.width, 4, width) ||
-      !FieldAt(atom, layout.height, 4, height)) {
+  if (atomSize < layout.minSize || !ReadFieldAt(atom, layout.width, 4, width) ||
+      !ReadFieldAt(atom, layout.height, 4, height)) {
     return kInvalidMovieResource;
   }
   uint32_t copy = 0;
@@ -452,7 +448,7 @@ OSErr HandleMovieHeader(MovieRewriter* rewriter, FourCC type, uint32_t atomSize,
   ByteCursor atom = SourceCursor(rewriter, atomSize);
   const MovieHeaderLayout& layout = kMovieHeader[LayoutOf(atom)];
   uint64_t timeScale = 0;
-  if (atomSize < layout.minSize || !FieldAt(atom, layout.timeScale, 4, timeScale)) {
+  if (atomSize < layout.minSize || !ReadFieldAt(atom, layout.timeScale, 4, timeScale)) {
     return kInvalidMovieResource;
   }
   if (OSErr error = CopyWholeAtom(rewriter, type, atomSize, context)) return error;

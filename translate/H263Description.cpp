@@ -12,6 +12,7 @@ namespace {
 using namespace fourcc_literals;
 
 constexpr uint16_t kQualityNormal = 0x200;
+constexpr uint16_t kOneFrame = 1;  // frames per sample
 
 struct H263Config {
   uint32_t vendor;
@@ -43,18 +44,18 @@ bool ReadEntryFields(Handle entry, EntryFields& f) {
 void WriteDescription(char* d, const EntryFields& entry, const H263Config& config,
                       const CodecInfo& codec) {
   std::memset(d, 0, kVideoEntryFixedSize);
-  StoreBig32(d, kVideoEntryFixedSize);
-  StoreBig32(d + 4, "h263"_4cc);
+  StoreBig32(d + kVideoEntrySize, kVideoEntryFixedSize);
+  StoreBig32(d + kVideoEntryFormat, "h263"_4cc);
   StoreBig16(d + kVideoEntryDataRefIndex, entry.dataRefIndex);
-  StoreBig16(d + 16, config.decoderVersion);
-  StoreBig16(d + 18, uint16_t(codec.revisionLevel));
-  StoreBig32(d + 20, config.vendor);
-  StoreBig32(d + 24, kQualityNormal);
-  StoreBig32(d + 28, kQualityNormal);
+  StoreBig16(d + kVideoEntryVersion, config.decoderVersion);
+  StoreBig16(d + kVideoEntryRevisionLevel, uint16_t(codec.revisionLevel));
+  StoreBig32(d + kVideoEntryVendor, config.vendor);
+  StoreBig32(d + kVideoEntryTemporalQuality, kQualityNormal);
+  StoreBig32(d + kVideoEntrySpatialQuality, kQualityNormal);
   StoreBig16(d + kVideoEntryWidth, entry.width);
   StoreBig16(d + kVideoEntryHeight, entry.height);
-  StoreBig16(d + 48, 1);  // frame count
-  std::memcpy(d + 50, codec.typeName, sizeof codec.typeName);
+  StoreBig16(d + kVideoEntryFrameCount, kOneFrame);
+  std::memcpy(d + kVideoEntryCompressorName, codec.typeName, sizeof codec.typeName);
   ApplyVideoHostFixes(d);
 }
 

@@ -1,5 +1,7 @@
 #include "translate/MovieRewriter.h"
 
+#include "base/BoxReader.h"
+#include "base/ByteWriter.h"
 #include "host/HostErrors.h"
 #include "host/HostOperations.h"
 #include "host/HostResources.h"
@@ -10,7 +12,10 @@ namespace {
 
 using namespace fourcc_literals;
 
-constexpr uint32_t kAtomHeaderSize = 8;
+constexpr uint32_t kAtomHeaderSize = kBoxHeaderSize;
+// The resource holds only the 32-bit form: 0 (to the end) and 1 (a 64-bit size follows) are
+// malformed here.
+constexpr BoxSizeRule kResourceAtoms = kCompactBoxes;
 constexpr uint32_t kGrowthStep = 1024;
 constexpr uint32_t kMaxHandleSize = 0x7FFFFFFF;
 
@@ -56,14 +61,11 @@ OSErr TranslateMovieResource(Handle* movieResource, ComponentInstance warningTar
 OSErr ReadAtomHeader(MovieRewriter* rewriter, uint32_t limit, FourCC* type, uint32_t* size) {
   if (limit > rewriter->sourceSize) limit = rewriter->sourceSize;
   if (rewriter->readOffset >= limit) return kInvalidMovieResource;
-  ByteCursor header = SourceCursor(rewriter, limit - rewriter->readOffset);
-  uint32_t atomSize = 0;
-  uint32_t atomType = 0;
-  if (!header.Read32(atomSize) || !header.Read32(atomType)) return kInvalidMovieResource;
-  // Only the 32-bit form: 0 (to the end) and 1 (a 64-bit size follows) are malformed here.
-  if (atomSize < kAtomHeaderSize || atomSize > header.Size()) return kInvalidMovieResource;
-  if (type) *type = atomType;
-  if (size) *size = atomSize;
+  ByteCursor atoms = SourceCursor(rewriter, limit - rewriter->readOffset);
+  Box atom;
+  if (!NextBox(atoms, kResourceAtoms, atom)) return kInvalidMovieResource;
+  if (type) *type = atom.type;
+  if (size) *size = uint32_t(atom.size);
   return 0;
 }
 
@@ -124,10 +126,9 @@ OSErr ReserveOutput(MovieRewriter* rewriter, uint32_t byteCount, char** writePos
 }
 
 OSErr BeginOutputAtom(MovieRewriter* rewriter, FourCC type, uint32_t* startOffset) {
-  const uint8_t header[kAtomHeaderSize] = {
-      0, 0, 0, 0, uint8_t(type >> 24), uint8_t(type >> 16), uint8_t(type >> 8), uint8_t(type)};
+  EncodedBoxHeader header = EncodeBoxHeader(type, 0);
   uint32_t start = rewriter->writeOffset;
-  if (OSErr error = AppendBytes(rewriter, header, kAtomHeaderSize)) return error;
+  if (OSErr error = AppendBytes(rewriter, header.bytes.data(), header.length)) return error;
   if (startOffset) *startOffset = start;
   return 0;
 }
@@ -200,13 +201,9 @@ ByteCursor OutputCursor(const MovieRewriter* rewriter, uint32_t offset) {
 }
 
 bool PatchOutputBig(MovieRewriter* rewriter, uint32_t offset, int width, uint64_t value) {
-  if (width < 1 || width > 8 || offset > rewriter->writeOffset ||
-      uint32_t(width) > rewriter->writeOffset - offset) {
-    return false;
-  }
-  char* at = *rewriter->output + offset;
-  for (int i = 0; i < width; ++i) at[i] = char(uint8_t(value >> (8 * (width - 1 - i))));
-  return true;
+  if (!rewriter->output || width < 1) return false;
+  std::span<uint8_t> written(reinterpret_cast<uint8_t*>(*rewriter->output), rewriter->writeOffset);
+  return StoreBigAt(written, offset, size_t(width), value);
 }
 
 }  // namespace lv

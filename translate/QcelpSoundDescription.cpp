@@ -102,10 +102,12 @@ OSErr BuildQcelpSoundDescription(Handle entry, Handle* description) {
   fields.bytesPerPacket = h.packetSize;
   fields.bytesPerFrame = h.packetSize;
   fields.bytesPerSample = (uint32_t(h.sampleSize) + 7) / 8;
-  AtomBytes wave;
-  wave.Header("frma"_4cc, 4).U32("Qclp"_4cc);
-  wave.Header("Qclp"_4cc, 12).Header(RateCode(h), 4).U32(0);
-  wave.Header(0, 0);
+  ByteWriter wave;
+  wave.PutBoxHeader("frma"_4cc, 4).Put32("Qclp"_4cc);
+  ByteWriter::OpenBox qclp = wave.Open("Qclp"_4cc);
+  wave.PutBoxHeader(RateCode(h), 4).Put32(0);
+  wave.Close(qclp);
+  wave.PutBoxHeader(0, 0);
   return BuildSoundDescriptionWithWave(fields, wave, description);
 }
 

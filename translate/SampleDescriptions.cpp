@@ -2,6 +2,7 @@
 // AVC and H.263 entries new video descriptions, other video entries (MPEG-4 visual) are edited
 // in place and sized from their decoder configuration; entries of other media are copied.
 
+#include "base/BoxReader.h"
 #include "host/HostErrors.h"
 #include "translate/DescriptionBytes.h"
 #include "translate/EsDescriptor.h"
@@ -18,7 +19,8 @@ namespace {
 using namespace fourcc_literals;
 
 constexpr uint32_t kStsdHeaderSize = 16;  // atom header, version and flags, entry count
-constexpr uint32_t kEntryHeaderSize = 8;
+constexpr uint32_t kEntryHeaderSize = kBoxHeaderSize;
+constexpr BoxSizeRule kEntryAtoms = kCompactBoxes;
 constexpr uint32_t kSizeField = 0;
 constexpr OSErr kBuilderFoundNoConfig = -1;
 
@@ -56,14 +58,17 @@ ByteCursor SourceCursor(const MovieRewriter* r) {
   return ByteCursor(*r->source, r->sourceSize);
 }
 
-// The size of the entry at readOffset, which must leave room for its header, be at least
-// `minimum` bytes and end within the 'stsd'.
+// The size of the entry at readOffset, which must be at least `minimum` bytes and end within
+// the 'stsd'.
 OSErr EntrySize(const MovieRewriter* r, uint32_t end, uint32_t minimum, uint32_t* size) {
   ByteCursor source = SourceCursor(r);
-  if (r->readOffset > end || end - r->readOffset < kEntryHeaderSize ||
-      !source.Seek(r->readOffset) || !source.Read32(*size) || *size < minimum ||
-      *size > end - r->readOffset)
+  ByteCursor entries;
+  Box entry;
+  if (r->readOffset > end || !source.Seek(r->readOffset) ||
+      !source.Sub(end - r->readOffset, entries) ||
+      !NextBox(entries, kEntryAtoms.WithSmallest(minimum), entry))
     return kInvalidMovieResource;
+  *size = uint32_t(entry.size);
   return 0;
 }
 

@@ -29,7 +29,7 @@ void WriteFields(char* d, const SoundFields& f, size_t size) {
 
 }  // namespace
 
-OSErr BuildSoundDescriptionWithWave(const SoundFields& fields, const AtomBytes& wave,
+OSErr BuildSoundDescriptionWithWave(const SoundFields& fields, const ByteWriter& wave,
                                     Handle* description) {
   if (!description) return kParamErr;
   *description = nullptr;

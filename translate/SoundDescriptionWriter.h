@@ -27,7 +27,7 @@ struct SoundFields {
 };
 
 // `wave` holds the extension's payload atoms, its terminator included.
-OSErr BuildSoundDescriptionWithWave(const SoundFields& fields, const AtomBytes& wave,
+OSErr BuildSoundDescriptionWithWave(const SoundFields& fields, const ByteWriter& wave,
                                     Handle* description);
 
 }  // namespace lv

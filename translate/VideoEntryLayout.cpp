@@ -5,15 +5,17 @@
 namespace lv {
 namespace {
 
-constexpr size_t kColourTableIdOffset = 84;
 constexpr size_t kColourTableSizeOffset = kVideoEntryFixedSize + 6;
-constexpr uint32_t kAtomHeaderSize = 8;
 constexpr uint32_t kResolution72 = 0x00480000;
+constexpr uint16_t kDepth24 = 24;
+constexpr uint16_t kNoColourTable = 0xFFFF;
+// Extension atoms take only the 32-bit form.
+constexpr BoxSizeRule kExtensionAtoms = kCompactBoxes;
 
 // Where the extension atoms start, or 0 when the colour table cannot be read.
 size_t ExtensionStart(ByteCursor entry) {
   uint16_t colourTableId = 0;
-  if (!entry.Seek(kColourTableIdOffset) || !entry.Read16(colourTableId)) return 0;
+  if (!entry.Seek(kVideoEntryColourTableId) || !entry.Read16(colourTableId)) return 0;
   if (colourTableId != 0) return kVideoEntryFixedSize;
   uint16_t lastEntry = 0;
   if (!entry.Seek(kColourTableSizeOffset) || !entry.Read16(lastEntry)) return 0;
@@ -24,16 +26,11 @@ size_t ExtensionStart(ByteCursor entry) {
 
 VideoExtensionLayout MeasureVideoExtensions(ByteCursor entry) {
   size_t start = ExtensionStart(entry);
-  size_t end = entry.Size();
-  if (start == 0 || start + kAtomHeaderSize > end) return {false, false};
-  size_t position = start;
-  while (position + kAtomHeaderSize <= end) {
-    uint32_t size = 0;
-    if (!entry.Seek(position) || !entry.Read32(size)) break;
-    if (size == 0 || (size & 0x80000000u)) break;
-    position += size;
+  if (start == 0 || !entry.Seek(start) || !entry.HasBytes(kBoxHeaderSize)) return {false, false};
+  Box extension;
+  while (entry.HasBytes(kBoxHeaderSize) && NextBox(entry, kExtensionAtoms, extension)) {
   }
-  return {true, position == end};
+  return {true, entry.AtEnd()};
 }
 
 void ApplyVideoHostFixes(char* entry) {
@@ -41,10 +38,10 @@ void ApplyVideoHostFixes(char* entry) {
   uint16_t dataRefIndex = 0;
   if (fields.Seek(kVideoEntryDataRefIndex) && fields.Read16(dataRefIndex) && dataRefIndex == 0)
     StoreBig16(entry + kVideoEntryDataRefIndex, 1);
-  StoreBig32(entry + 36, kResolution72);
-  StoreBig32(entry + 40, kResolution72);
-  StoreBig16(entry + 82, 24);  // depth
-  StoreBig16(entry + kColourTableIdOffset, 0xFFFF);
+  StoreBig32(entry + kVideoEntryHorizontalResolution, kResolution72);
+  StoreBig32(entry + kVideoEntryVerticalResolution, kResolution72);
+  StoreBig16(entry + kVideoEntryDepth, kDepth24);
+  StoreBig16(entry + kVideoEntryColourTableId, kNoColourTable);
 }
 
 }  // namespace lv

@@ -3,19 +3,12 @@
 #include <cstring>
 #include <limits>
 
+#include "base/ByteWriter.h"
 #include "host/HostErrors.h"
 #include "platform/PlatformOps.h"
 #include "platform/movie/HandleBytes.h"
 
 namespace lvp {
-namespace {
-
-void PutBig32(uint8_t* at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) at[i] = uint8_t(value >> (24 - 8 * i));
-}
-
-}  // namespace
-
 std::vector<uint8_t> HandleCopy(lv::Handle h) {
   std::span<const uint8_t> bytes = HandleBytes(h);
   return {bytes.begin(), bytes.end()};
@@ -28,9 +21,9 @@ lv::OSErr InsertAtom(lv::Handle h, size_t at, lv::FourCC type, std::span<const u
   if (lv::OSErr error = HostResizeHandle(h, int32_t(length + atomSize))) return error;
   auto* bytes = reinterpret_cast<uint8_t*>(*h);
   std::memmove(bytes + at + atomSize, bytes + at, length - at);
-  PutBig32(bytes + at, uint32_t(atomSize));
-  PutBig32(bytes + at + 4, type);
-  if (!payload.empty()) std::memcpy(bytes + at + 8, payload.data(), payload.size());
+  lv::EncodedBoxHeader header = lv::EncodeBoxHeader(type, payload.size());
+  std::memcpy(bytes + at, header.bytes.data(), header.length);
+  if (!payload.empty()) std::memcpy(bytes + at + header.length, payload.data(), payload.size());
   return 0;
 }
 

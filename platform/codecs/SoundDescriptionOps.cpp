@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "base/ByteCursor.h"
+#include "base/ByteWriter.h"
 #include "host/HostErrors.h"
 #include "platform/PlatformOps.h"
 #include "platform/codecs/AudioChannels.h"
-#include "host/HostErrors.h"
 #include "platform/codecs/DescriptionAtoms.h"
 #include "platform/movie/HandleBytes.h"
 
@@ -39,10 +39,6 @@ class NativeFields {
  private:
   std::vector<uint8_t> bytes_;
 };
-
-void AppendBig32(std::vector<uint8_t>& out, uint32_t value) {
-  for (int i = 0; i < 4; ++i) out.push_back(uint8_t(value >> (24 - 8 * i)));
-}
 
 // Version 1 holds a rate below 65536 Hz (unsigned 16.16) and a 16-bit channel count; version 2
 // any.
@@ -81,17 +77,13 @@ std::vector<uint8_t> FixedPart(const lv::AudioStreamInfo& info) {
 
 // The codec's own atoms: the format, the elementary stream descriptor, the terminator.
 std::vector<uint8_t> WavePayload(lv::FourCC format, std::span<const uint8_t> configuration) {
-  std::vector<uint8_t> out;
-  AppendBig32(out, 12);
-  AppendBig32(out, "frma"_4cc);
-  AppendBig32(out, format);
-  AppendBig32(out, uint32_t(configuration.size() + 12));
-  AppendBig32(out, "esds"_4cc);
-  AppendBig32(out, 0);  // version and flags
-  out.insert(out.end(), configuration.begin(), configuration.end());
-  AppendBig32(out, 8);
-  AppendBig32(out, 0);
-  return out;
+  lv::ByteWriter out;
+  out.PutBoxHeader("frma"_4cc, sizeof format).Put32(format);
+  lv::ByteWriter::OpenBox esds = out.Open("esds"_4cc);
+  out.PutFullBoxHeader(0, 0).PutBytes(configuration);
+  out.Close(esds);
+  out.PutBoxHeader(0, 0);  // the terminator
+  return out.Take();
 }
 
 // The layout record in big-endian words after a version and flags; false when its size is not
@@ -102,9 +94,9 @@ bool LayoutPayload(std::span<const uint8_t> layout, std::vector<uint8_t>* out) {
   if (!cursor.ReadBytes(&record, sizeof record) ||
       uint64_t(record.descriptionCount) * kChannelDescriptionSize != cursor.Remaining())
     return false;
-  AppendBig32(*out, 0);
+  lv::AppendBig32(*out, 0);
   cursor = lv::ByteCursor(layout);
-  for (uint32_t word = 0; cursor.ReadBytes(&word, sizeof word);) AppendBig32(*out, word);
+  for (uint32_t word = 0; cursor.ReadBytes(&word, sizeof word);) lv::AppendBig32(*out, word);
   return true;
 }
 

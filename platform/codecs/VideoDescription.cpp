@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "base/BoxReader.h"
 #include "base/ByteCursor.h"
 
 namespace lvp {
@@ -26,6 +27,8 @@ constexpr size_t kColourTableIdOffset = 84;
 constexpr Field kColourTableHeader[] = {{86, 4}, {90, 2}, {92, 2}};
 constexpr size_t kColourTableEntries = 94;
 constexpr size_t kColourEntrySize = 8;
+// Extension atoms take only the 32-bit form.
+constexpr lv::BoxSizeRule kExtensionAtoms = lv::kCompactBoxes;
 
 template <class T>
 bool ReadField(lv::ByteCursor& cursor, FieldOrder order, T& value) {
@@ -75,15 +78,13 @@ VideoExtensionList ReadVideoExtensions(std::span<const uint8_t> bytes,
                                        const VideoDescriptionLayout& layout) {
   VideoExtensionList list;
   lv::ByteCursor cursor(bytes.first(layout.size));
-  size_t at = layout.extensionsStart;
-  uint32_t size = 0;
-  lv::FourCC type = 0;
-  while (cursor.Seek(at) && cursor.HasBytes(8) && cursor.Read32(size) && cursor.Read32(type)) {
-    if (size < 8 || (size & 0x80000000u) || size > layout.size - at) break;
-    list.atoms.push_back({at, size, type});
-    at += size;
+  list.end = layout.extensionsStart;
+  if (!cursor.Seek(list.end)) return list;
+  lv::Box atom;
+  while (cursor.HasBytes(lv::kBoxHeaderSize) && lv::NextBox(cursor, kExtensionAtoms, atom)) {
+    list.atoms.push_back({list.end, size_t(atom.size), atom.type});
+    list.end = cursor.Position();
   }
-  list.end = at;
   return list;
 }
 

@@ -1,24 +1,23 @@
 #include "platform/resource/AtomView.h"
 
+#include "base/BoxReader.h"
+
 namespace lvp::resource {
 
-constexpr uint32_t kAtomHeaderSize = 8;
+// A movie resource in the host's form has only 32-bit sizes.
+constexpr lv::BoxSizeRule kResourceAtoms = lv::kCompactBoxes;
 
 lv::OSErr NextChild(lv::ByteCursor& container, AtomView& child) {
-  uint32_t size = 0;
-  lv::FourCC type = 0;
-  if (ReadFields(container, size, type)) return lv::kInvalidMovieResource;
-  if (size < kAtomHeaderSize) return lv::kInvalidMovieResource;
-  child.type = type;
-  return container.Sub(size - kAtomHeaderSize, child.body) ? lv::kNoErr : lv::kInvalidMovieResource;
+  lv::Box atom;
+  if (!lv::NextBox(container, kResourceAtoms, atom)) return lv::kInvalidMovieResource;
+  child.type = atom.type;
+  child.body = atom.payload;
+  return lv::kNoErr;
 }
 
 lv::OSErr ReadFullHeader(lv::ByteCursor& body, uint8_t maxVersion, uint8_t& version,
                          uint32_t& flags) {
-  uint32_t word = 0;
-  if (ReadFields(body, word)) return lv::kInvalidMovieResource;
-  version = uint8_t(word >> 24);
-  flags = word & 0x00FFFFFF;
+  if (!lv::ReadFullBoxHeader(body, version, flags)) return lv::kInvalidMovieResource;
   return version <= maxVersion ? lv::kNoErr : lv::kInvalidMovieResource;
 }
 

@@ -35,10 +35,6 @@ Box PropertyBox(std::initializer_list<Box> items) {
   return Box("uuid").Raw(kPropUuid).U32(0).Children(items);
 }
 
-Bytes B(const std::string& s) {
-  return Bytes(s.begin(), s.end());
-}
-
 const lv::TranslationSet* SetOf(lv::FourCC brand) {
   int index = lv::FindBrandIndex(lv::kKnownBrands.data(), int(lv::kKnownBrands.size()), brand);
   return lv::PickTranslationSet(lv::kTranslationSets.data(), lv::kTranslationSetCount, index);

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lvtest {
@@ -79,6 +80,21 @@ class Box {
   Bytes payload_;
   std::optional<uint32_t> declared_;
 };
+
+// The bytes of a text, without a terminator.
+inline Bytes B(std::string_view text) {
+  return Bytes(text.begin(), text.end());
+}
+inline Bytes Big16(uint16_t v) {
+  return {uint8_t(v >> 8), uint8_t(v)};
+}
+inline Bytes Big32(uint32_t v) {
+  return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
+}
+// A box of these payload bytes.
+inline Bytes BoxOf(const char (&type)[5], const Bytes& payload) {
+  return Box(type).Raw(payload).Build();
+}
 
 inline Bytes Concat(std::initializer_list<Bytes> parts) {
   Bytes out;

@@ -10,6 +10,7 @@
 #include "host/HostOperations.h"
 #include "host/HostResources.h"
 #include "platform/movie/Movie.h"
+#include "tests/support/BoxBuilder.h"
 #include "tests/support/ComponentHarness.h"
 #include "timedtext/BoxBytes.h"
 #include "timedtext/TeXmlImportState.h"
@@ -19,22 +20,14 @@ namespace {
 
 using namespace lv::fourcc_literals;
 using Bytes = std::vector<uint8_t>;
+using lvtest::B;
+using lvtest::Big16;
+using lvtest::Big32;
+using lvtest::BoxOf;
 
-Bytes B(const std::string& s) {
-  return Bytes(s.begin(), s.end());
-}
 Bytes operator+(Bytes a, const Bytes& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
-}
-Bytes Big16(uint16_t v) {
-  return {uint8_t(v >> 8), uint8_t(v)};
-}
-Bytes Big32(uint32_t v) {
-  return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
-}
-Bytes Box(const char* type, const Bytes& payload) {
-  return Big32(uint32_t(payload.size() + 8)) + B(type) + payload;
 }
 template <class T>
 Bytes Native(T value) {
@@ -84,7 +77,7 @@ TEST_F(TextSampleEncoding, DescriptionFixedFieldsAreNativeAndTheFontTableBigEndi
       Native<int16_t>(1) + Native<int16_t>(2) + Native<int16_t>(3) + Native<int16_t>(4) +
       Native<uint16_t>(0) + Native<uint16_t>(0) + Native<uint16_t>(7) +
       Bytes{1, 24, 0xAA, 0xBB, 0xCC, 0xDD} +
-      Box("ftab", Big16(2) + Big16(1) + Bytes{5} + B("Serif") + Big16(0x0203) + Bytes{0});
+      BoxOf("ftab", Big16(2) + Big16(1) + Bytes{5} + B("Serif") + Big16(0x0203) + Bytes{0});
   EXPECT_EQ(lv::EncodeTextDescription(fixed, fonts), expected);
 
   lv::Handle& h = Owned();
@@ -96,7 +89,7 @@ TEST_F(TextSampleEncoding, DescriptionWithoutFontsCarriesAnEmptyFontTable) {
   Bytes description = lv::EncodeTextDescription(lv::TextDescriptionRecord{}, {});
   ASSERT_EQ(description.size(), 56u);
   EXPECT_EQ(Bytes(description.begin(), description.begin() + 4), Native<int32_t>(56));
-  EXPECT_EQ(Bytes(description.begin() + 46, description.end()), Box("ftab", Big16(0)));
+  EXPECT_EQ(Bytes(description.begin() + 46, description.end()), BoxOf("ftab", Big16(0)));
 }
 
 TEST_F(TextSampleEncoding, FontNamesAreCutToTheirLengthByte) {
@@ -185,13 +178,13 @@ TEST_F(TextSampleEncoding, ModifierPartsAreBuiltBigEndian) {
   ASSERT_EQ(lv::AppendHrefBox(&links, 1, 4, "a.com", ""), 0);
   EXPECT_EQ(BytesOf(links).size(), 19u);
   ASSERT_EQ(lv::AppendHrefBox(&links, 0, 2, "u", std::string(300, 'x')), 0);
-  EXPECT_EQ(BytesOf(links), Box("href", Big16(1) + Big16(4) + Bytes{5} + B("a.com") + Bytes{0}) +
-                                Box("href", Big16(0) + Big16(2) + Bytes{1} + B("u") + Bytes{255} +
-                                                Bytes(255, 'x')));
+  EXPECT_EQ(BytesOf(links), BoxOf("href", Big16(1) + Big16(4) + Bytes{5} + B("a.com") + Bytes{0}) +
+                                BoxOf("href", Big16(0) + Big16(2) + Bytes{1} + B("u") + Bytes{255} +
+                                                  Bytes(255, 'x')));
 
   lv::Handle& blinks = Owned();
   ASSERT_EQ(lv::AppendBlinkBox(&blinks, 2, 9), 0);
-  EXPECT_EQ(BytesOf(blinks), Box("blnk", Big16(2) + Big16(9)));
+  EXPECT_EQ(BytesOf(blinks), BoxOf("blnk", Big16(2) + Big16(9)));
 }
 
 struct SampleCase {
@@ -207,10 +200,10 @@ TEST_F(TextSampleEncoding, SamplesCarryTheirBoxesInTheFixedOrder) {
   const Bytes twoRuns =
       Big16(2) + BigRun(0, 2, 1, 1, 12, {0, 0, 0, 255}) + BigRun(2, 5, 2, 4, 20, {9, 9, 9, 9});
   const Bytes karaoke = Big32(100) + Big16(1) + Big32(150) + Big16(0) + Big16(2);
-  const Bytes link = Box("href", Big16(0) + Big16(5) + Bytes{5} + B("a.com") + Bytes{0});
-  const Bytes blink = Box("blnk", Big16(1) + Big16(3));
+  const Bytes link = BoxOf("href", Big16(0) + Big16(5) + Bytes{5} + B("a.com") + Bytes{0});
+  const Bytes blink = BoxOf("blnk", Big16(1) + Big16(3));
   const lv::RGBAColor yellow{255, 255, 0, 255};
-  const Bytes hclr = Box("hclr", {255, 255, 0, 255});
+  const Bytes hclr = BoxOf("hclr", {255, 255, 0, 255});
 
   auto model = [&](auto change) {
     lv::TextSampleModel m;
@@ -221,8 +214,8 @@ TEST_F(TextSampleEncoding, SamplesCarryTheirBoxesInTheFixedOrder) {
   };
   const SampleCase cases[] = {
       {"text only", model([](auto&) {}), hello, false},
-      {"two runs", model([&](auto& m) { m.runs = twoRuns; }),
-       hello + Big32(0x22) + B("styl") + twoRuns, false},
+      {"two runs", model([&](auto& m) { m.runs = twoRuns; }), hello + BoxOf("styl", twoRuns),
+       false},
       {"no text", model([](auto& m) {
          m.text = {};
          m.runs = {};
@@ -233,7 +226,7 @@ TEST_F(TextSampleEncoding, SamplesCarryTheirBoxesInTheFixedOrder) {
          m.runs = twoRuns;
          m.textBox = {10, 20, 30, 40};
        }),
-       Big16(0) + Box("tbox", Big16(10) + Big16(20) + Big16(30) + Big16(40)), false},
+       Big16(0) + BoxOf("tbox", Big16(10) + Big16(20) + Big16(30) + Big16(40)), false},
       {"empty text box", model([](auto& m) {
          m.textBox = {10, 20, 10, 40};
        }),
@@ -244,12 +237,12 @@ TEST_F(TextSampleEncoding, SamplesCarryTheirBoxesInTheFixedOrder) {
          m.highlightColor = yellow;
          m.highlightColorPending = true;
        }),
-       hello + Box("hlit", Big16(2) + Big16(5)) + hclr, true},
+       hello + BoxOf("hlit", Big16(2) + Big16(5)) + hclr, true},
       {"highlight without colour", model([](auto& m) {
          m.highlightStart = 2;
          m.highlightEnd = 5;
        }),
-       hello + Box("hlit", Big16(2) + Big16(5)), false},
+       hello + BoxOf("hlit", Big16(2) + Big16(5)), false},
       {"colour waits for a highlight", model([&](auto& m) {
          m.highlightStart = m.highlightEnd = 3;
          m.highlightColor = yellow;
@@ -263,13 +256,13 @@ TEST_F(TextSampleEncoding, SamplesCarryTheirBoxesInTheFixedOrder) {
          m.highlightColorPending = true;
          m.karaoke = karaoke;
        }),
-       hello + Box("hlit", Big16(0) + Big16(1)) + hclr + Box("krok", karaoke), true},
+       hello + BoxOf("hlit", Big16(0) + Big16(1)) + hclr + BoxOf("krok", karaoke), true},
       {"karaoke with colour", model([&](auto& m) {
          m.highlightColor = yellow;
          m.highlightColorPending = true;
          m.karaoke = karaoke;
        }),
-       hello + Box("krok", karaoke) + hclr, true},
+       hello + BoxOf("krok", karaoke) + hclr, true},
       {"every modifier", model([&](auto& m) {
          m.runs = twoRuns;
          m.textBox = {0, 0, 100, 200};
@@ -281,9 +274,10 @@ TEST_F(TextSampleEncoding, SamplesCarryTheirBoxesInTheFixedOrder) {
          m.links = link;
          m.blinks = blink;
        }),
-       hello + Box("styl", twoRuns) + Box("tbox", Big16(0) + Big16(0) + Big16(100) + Big16(200)) +
-           Box("hlit", Big16(1) + Big16(2)) + Box("dlay", Big32(0x01020304)) + Box("twrp", {1}) +
-           Box("krok", karaoke) + link + blink,
+       hello + BoxOf("styl", twoRuns) +
+           BoxOf("tbox", Big16(0) + Big16(0) + Big16(100) + Big16(200)) +
+           BoxOf("hlit", Big16(1) + Big16(2)) + BoxOf("dlay", Big32(0x01020304)) +
+           BoxOf("twrp", {1}) + BoxOf("krok", karaoke) + link + blink,
        false},
   };
   for (const SampleCase& c : cases) {
@@ -358,8 +352,8 @@ TEST_F(AddTextSampleTest, KeyAndNonKeySamplesReachTheMedia) {
     durations.push_back(s.duration);
   }
   const Bytes keySample = Big16(5) + B("Hello");
-  const Bytes nonKeySample = Big16(0) + Box("tbox", Big16(0) + Big16(0) + Big16(50) + Big16(60)) +
-                             Box("hlit", Big16(1) + Big16(4)) + Box("hclr", {9, 8, 7, 6});
+  const Bytes nonKeySample = Big16(0) + BoxOf("tbox", Big16(0) + Big16(0) + Big16(50) + Big16(60)) +
+                             BoxOf("hlit", Big16(1) + Big16(4)) + BoxOf("hclr", {9, 8, 7, 6});
   EXPECT_EQ(samples, (std::vector<Bytes>{keySample, nonKeySample}));
   EXPECT_EQ(sync, (std::vector<bool>{true, false}));
   EXPECT_EQ(durations, (std::vector<int64_t>{300, 200}));

@@ -20,9 +20,6 @@ constexpr uint16_t kJapanese = 0x2A0E;      // 'jpn'
 constexpr uint16_t kHindi = 0x212E;         // 'hin', kept in UTF-8
 constexpr uint16_t kUndetermined = 0x55C4;  // 'und': no host code below 256
 
-Bytes B(const std::string& text) {
-  return Bytes(text.begin(), text.end());
-}
 // UTF-8 with its terminator.
 Bytes Utf8(const std::string& text) {
   Bytes bytes(text.begin(), text.end());

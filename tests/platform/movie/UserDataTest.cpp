@@ -7,15 +7,13 @@
 #include "platform/PlatformOps.h"
 #include "platform/movie/UserData.h"
 #include "tests/platform/movie/MovieTestHelpers.h"
+#include "tests/support/BoxBuilder.h"
 
 namespace {
 
 using namespace lv::fourcc_literals;
 using Bytes = std::vector<uint8_t>;
-
-Bytes B(const std::string& s) {
-  return Bytes(s.begin(), s.end());
-}
+using lvtest::B;
 
 TEST(UserData, TextsGoIntoItemsByIndexAndLanguage) {
   lv::UserDataRecord data;

@@ -10,14 +10,12 @@
 #include "platform/memory/Handles.h"
 #include "platform/text/TextEncodings.h"
 #include "platform/text/UserDataText.h"
+#include "tests/support/BoxBuilder.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes B(const std::string& s) {
-  return Bytes(s.begin(), s.end());
-}
+using lvtest::B;
 
 struct Converted {
   lv::OSErr error;
