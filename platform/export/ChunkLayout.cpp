@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/ByteWriter.h"
+
 namespace lvp {
 namespace {
-
-constexpr uint32_t kCompactHeader = 8;
-constexpr uint32_t kLargeHeader = 16;
 
 struct TrackChunk {
   PlacedChunk chunk;
@@ -81,9 +80,7 @@ ChunkLayout PlanChunks(std::span<const LayoutTrack> tracks, int64_t chunkMillise
 OffsetForm ChooseOffsetForm(const ChunkLayout& layout,
                             const std::function<uint64_t(bool wideOffsets)>& bytesBefore) {
   OffsetForm form;
-  form.mdatHeaderBytes = layout.payloadBytes > std::numeric_limits<uint32_t>::max() - kCompactHeader
-                             ? kLargeHeader
-                             : kCompactHeader;
+  form.mdatHeaderBytes = lv::EncodeBoxHeader(lv::MakeFourCC("mdat"), layout.payloadBytes).length;
   uint64_t lastOffset = layout.chunks.empty() ? 0 : layout.chunks.back().offset;
   form.payloadStart = bytesBefore(false) + form.mdatHeaderBytes;
   if (form.payloadStart + lastOffset <= std::numeric_limits<uint32_t>::max()) return form;

@@ -16,7 +16,10 @@
 
 namespace lvp {
 
+struct ExportForm;
+
 struct ExportJob {
+  const ExportForm& form;
   const lv::MovieRecord& movie;
   const ExportRequest& request;
   ExportOutcome& outcome;

@@ -33,7 +33,7 @@ lv::OSErr Export(const lv::MovieRecord& movie, const ExportRequest& request,
                  ExportOutcome& outcome) {
   const ExportForm* form = FormFor(request.path, request.form);
   if (!form) return lv::kParamErr;
-  ExportJob job{movie, request, outcome, {}};
+  ExportJob job{*form, movie, request, outcome, {}};
   if (lv::OSErr error = form->check(job)) return error;
   std::unique_ptr<OutputFile> out;
   if (lv::OSErr error = OutputFile::Create(request.path, request.replace, &out)) return error;

@@ -1,0 +1,230 @@
+#include "platform/export/MovieBox.h"
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/ByteWriter.h"
+#include "platform/export/SampleTableBoxes.h"
+#include "platform/text/HostLanguages.h"
+#include "platform/text/UserDataText.h"
+
+namespace lvp {
+namespace {
+
+using namespace lv::fourcc_literals;
+
+constexpr uint32_t kTrackEnabled = 1;
+constexpr uint32_t kTrackInMovie = 2;
+constexpr uint32_t kSelfContained = 1;
+
+struct HandlerRow {
+  lv::FourCC type;
+  std::string_view name;
+};
+constexpr HandlerRow kHandlers[] = {
+    {"vide"_4cc, "VideoHandler"},
+    {"soun"_4cc, "SoundHandler"},
+    {"text"_4cc, "TextHandler"},
+    {"sbtl"_4cc, "TextHandler"},
+};
+
+// The host's user-data text items and the 3GPP strings they came from.
+struct UserTextRow {
+  lv::FourCC host;
+  lv::FourCC file;
+};
+constexpr UserTextRow kUserTexts[] = {
+    {0xA9637079, "cprt"_4cc},  // '©cpy'
+    {0xA9617574, "auth"_4cc},  // '©aut'
+    {0xA96E616D, "titl"_4cc},  // '©nam'
+    {0xA9646573, "dscp"_4cc},  // '©des'
+};
+
+bool Fits32(uint64_t value) {
+  return value <= std::numeric_limits<uint32_t>::max();
+}
+
+void PutTime(lv::ByteWriter& out, bool wide, uint64_t value) {
+  if (wide)
+    out.Put64(value);
+  else
+    out.Put32(uint32_t(value));
+}
+
+void PutMatrix(lv::ByteWriter& out, const lv::MatrixRecord& matrix) {
+  for (const auto& row : matrix.matrix)
+    for (lv::Fixed value : row) out.Put32(uint32_t(value));
+}
+
+void PutMovieHeader(lv::ByteWriter& out, const lv::MovieRecord& movie, uint32_t nextTrackID) {
+  uint64_t duration = uint64_t(movie.Duration());
+  bool wide = !Fits32(duration);
+  auto box = out.Open("mvhd"_4cc);
+  out.PutFullBoxHeader(wide ? 1 : 0, 0);
+  PutTime(out, wide, 0);
+  PutTime(out, wide, 0);
+  out.Put32(uint32_t(movie.Scale()));
+  PutTime(out, wide, duration);
+  out.Put32(0x00010000).Put16(0x0100).PutZeros(10);
+  PutMatrix(out, movie.Matrix());
+  out.PutZeros(24).Put32(nextTrackID);
+  out.Close(box);
+}
+
+void PutTrackHeader(lv::ByteWriter& out, const lv::TrackRecord& track) {
+  uint64_t duration = uint64_t(track.Duration());
+  bool wide = !Fits32(duration);
+  auto box = out.Open("tkhd"_4cc);
+  out.PutFullBoxHeader(wide ? 1 : 0, (track.Enabled() ? kTrackEnabled : 0) | kTrackInMovie);
+  PutTime(out, wide, 0);
+  PutTime(out, wide, 0);
+  out.Put32(track.ID()).Put32(0);
+  PutTime(out, wide, duration);
+  out.PutZeros(8).Put16(uint16_t(track.Layer())).Put16(0).Put16(uint16_t(track.Volume())).Put16(0);
+  PutMatrix(out, track.Matrix());
+  out.Put32(uint32_t(track.Width())).Put32(uint32_t(track.Height()));
+  out.Close(box);
+}
+
+void PutEdits(lv::ByteWriter& out, const lv::TrackRecord& track) {
+  std::span<const EditSegment> segments = track.Edits().Segments();
+  if (segments.empty()) return;
+  bool wide = std::any_of(segments.begin(), segments.end(), [](const EditSegment& e) {
+    return !Fits32(uint64_t(e.duration)) || e.mediaTime > std::numeric_limits<int32_t>::max();
+  });
+  auto edts = out.Open("edts"_4cc);
+  auto elst = out.Open("elst"_4cc);
+  out.PutFullBoxHeader(wide ? 1 : 0, 0).Put32(uint32_t(segments.size()));
+  for (const EditSegment& e : segments) {
+    PutTime(out, wide, uint64_t(e.duration));
+    PutTime(out, wide, uint64_t(e.mediaTime));  // -1 for an empty edit, in either width
+    out.Put32(uint32_t(e.rate));
+  }
+  out.Close(elst);
+  out.Close(edts);
+}
+
+void PutReferences(lv::ByteWriter& out, const lv::TrackRecord& track) {
+  if (track.References().empty()) return;
+  auto tref = out.Open("tref"_4cc);
+  for (const auto& [type, ids] : track.References()) {
+    auto box = out.Open(type);
+    for (uint32_t id : ids) out.Put32(id);
+    out.Close(box);
+  }
+  out.Close(tref);
+}
+
+void PutMediaHeader(lv::ByteWriter& out, const lv::MediaRecord& media) {
+  uint64_t duration = uint64_t(media.DecodeDuration());
+  bool wide = !Fits32(duration);
+  auto box = out.Open("mdhd"_4cc);
+  out.PutFullBoxHeader(wide ? 1 : 0, 0);
+  PutTime(out, wide, 0);
+  PutTime(out, wide, 0);
+  out.Put32(uint32_t(media.Scale()));
+  PutTime(out, wide, duration);
+  out.Put16(PackedLanguageOfHost(media.Language())).Put16(0);
+  out.Close(box);
+}
+
+void PutHandler(lv::ByteWriter& out, lv::FourCC type) {
+  auto row = std::find_if(std::begin(kHandlers), std::end(kHandlers),
+                          [type](const HandlerRow& r) { return r.type == type; });
+  std::string_view name = row == std::end(kHandlers) ? "" : row->name;
+  auto box = out.Open("hdlr"_4cc);
+  out.PutFullBoxHeader(0, 0).Put32(0).Put32(type).PutZeros(12);
+  out.PutBytes(name.data(), name.size()).Put8(0);
+  out.Close(box);
+}
+
+void PutMediaInformationHeader(lv::ByteWriter& out, lv::FourCC type) {
+  if (type == "vide"_4cc) {
+    auto box = out.Open("vmhd"_4cc);
+    out.PutFullBoxHeader(0, 1).PutZeros(8);
+    out.Close(box);
+  } else if (type == "soun"_4cc) {
+    auto box = out.Open("smhd"_4cc);
+    out.PutFullBoxHeader(0, 0).PutZeros(4);
+    out.Close(box);
+  } else {
+    auto box = out.Open("nmhd"_4cc);
+    out.PutFullBoxHeader(0, 0);
+    out.Close(box);
+  }
+}
+
+void PutDataInformation(lv::ByteWriter& out) {
+  auto dinf = out.Open("dinf"_4cc);
+  auto dref = out.Open("dref"_4cc);
+  out.PutFullBoxHeader(0, 0).Put32(1);
+  auto url = out.Open("url "_4cc);
+  out.PutFullBoxHeader(0, kSelfContained);
+  out.Close(url);
+  out.Close(dref);
+  out.Close(dinf);
+}
+
+// The 3GPP strings of a user-data record, one per text, and its items of bytes as they are.
+void PutUserData(lv::ByteWriter& out, const lv::UserDataRecord& userData) {
+  if (userData.Items().empty()) return;
+  auto udta = out.Open("udta"_4cc);
+  for (const UserDataItem& item : userData.Items()) {
+    auto text = std::find_if(std::begin(kUserTexts), std::end(kUserTexts),
+                             [&item](const UserTextRow& r) { return r.host == item.type; });
+    if (text == std::end(kUserTexts) || item.texts.empty()) {
+      if (!item.texts.empty()) continue;  // texts of a kind 3GPP has no string for
+      out.PutBoxHeader(item.type, item.data.size()).PutBytes(item.data);
+      continue;
+    }
+    for (const UserDataText& t : item.texts) {
+      std::optional<std::string> utf8 = UserDataTextToUtf8(t.language, t.text);
+      if (!utf8) continue;
+      auto box = out.Open(text->file);
+      out.PutFullBoxHeader(0, 0).Put16(PackedLanguageOfHost(t.language));
+      out.PutBytes(utf8->data(), utf8->size()).Put8(0);
+      out.Close(box);
+    }
+  }
+  out.Close(udta);
+}
+
+void PutTrack(lv::ByteWriter& out, const MovieBoxTrack& entry, const TrackPlacement& place) {
+  const lv::TrackRecord& track = *entry.track;
+  const lv::MediaRecord& media = *track.Media();
+  auto trak = out.Open("trak"_4cc);
+  PutTrackHeader(out, track);
+  PutReferences(out, track);
+  PutEdits(out, track);
+  auto mdia = out.Open("mdia"_4cc);
+  PutMediaHeader(out, media);
+  PutHandler(out, media.HandlerType());
+  auto minf = out.Open("minf"_4cc);
+  PutMediaInformationHeader(out, media.HandlerType());
+  PutDataInformation(out);
+  PutSampleTable(out, media.Samples(), entry.entries, place);
+  out.Close(minf);
+  out.Close(mdia);
+  PutUserData(out, track.UserData());
+  out.Close(trak);
+}
+
+}  // namespace
+
+std::vector<uint8_t> MovieBox(const lv::MovieRecord& movie, std::span<const MovieBoxTrack> tracks,
+                              const ChunkLayout& layout, const OffsetForm& form) {
+  uint32_t nextID = 1;
+  for (const MovieBoxTrack& t : tracks) nextID = std::max(nextID, t.track->ID() + 1);
+  lv::ByteWriter out;
+  auto moov = out.Open("moov"_4cc);
+  PutMovieHeader(out, movie, nextID);
+  for (uint32_t i = 0; i < tracks.size(); ++i) PutTrack(out, tracks[i], {&layout, i, &form});
+  PutUserData(out, movie.UserData());
+  out.Close(moov);
+  return out.Take();
+}
+
+}  // namespace lvp
