@@ -29,6 +29,7 @@ const std::string kPhone = LV_SOURCE_DIR "/samples/phone.3gp";
 const std::string kCaptions = LV_SOURCE_DIR "/samples/captions.xml";
 const std::string kSpeech = LV_SOURCE_DIR "/samples/speech_nb.amr";
 const std::string kTelops = LV_SOURCE_DIR "/tests/data/3gpp/telops_amc.3gp";
+const std::string kHints = LV_SOURCE_DIR "/tests/data/3gpp/rtp_hint.3gp";
 
 // Runs lvimport with these arguments and -o OUT --quiet; checks that it succeeded and that
 // nothing but OUT was left in OUT's folder.
