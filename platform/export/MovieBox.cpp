@@ -118,7 +118,7 @@ void PutReferences(lv::ByteWriter& out, const lv::TrackRecord& track) {
   out.Close(tref);
 }
 
-void PutMediaHeader(lv::ByteWriter& out, const lv::MediaRecord& media) {
+void PutMediaHeader(lv::ByteWriter& out, const lv::MediaRecord& media, MovieBoxStyle style) {
   uint64_t duration = uint64_t(media.DecodeDuration());
   bool wide = !Fits32(duration);
   auto box = out.Open("mdhd"_4cc);
@@ -127,21 +127,27 @@ void PutMediaHeader(lv::ByteWriter& out, const lv::MediaRecord& media) {
   PutTime(out, wide, 0);
   out.Put32(uint32_t(media.Scale()));
   PutTime(out, wide, duration);
-  out.Put16(PackedLanguageOfHost(media.Language())).Put16(0);
+  out.Put16(style == MovieBoxStyle::kHost ? uint16_t(media.Language())
+                                          : PackedLanguageOfHost(media.Language()));
+  out.Put16(0);
   out.Close(box);
 }
 
-void PutHandler(lv::ByteWriter& out, lv::FourCC type) {
+void PutHandler(lv::ByteWriter& out, lv::FourCC type, MovieBoxStyle style) {
   auto row = std::find_if(std::begin(kHandlers), std::end(kHandlers),
                           [type](const HandlerRow& r) { return r.type == type; });
   std::string_view name = row == std::end(kHandlers) ? "" : row->name;
   auto box = out.Open("hdlr"_4cc);
-  out.PutFullBoxHeader(0, 0).Put32(0).Put32(type).PutZeros(12);
-  out.PutBytes(name.data(), name.size()).Put8(0);
+  bool host = style == MovieBoxStyle::kHost;
+  out.PutFullBoxHeader(0, 0).Put32(host ? "mhlr"_4cc : 0).Put32(type).PutZeros(12);
+  if (host)
+    out.Put8(uint8_t(name.size())).PutBytes(name.data(), name.size());
+  else
+    out.PutBytes(name.data(), name.size()).Put8(0);
   out.Close(box);
 }
 
-void PutMediaInformationHeader(lv::ByteWriter& out, lv::FourCC type) {
+void PutMediaInformationHeader(lv::ByteWriter& out, lv::FourCC type, MovieBoxStyle style) {
   if (type == "vide"_4cc) {
     auto box = out.Open("vmhd"_4cc);
     out.PutFullBoxHeader(0, 1).PutZeros(8);
@@ -150,6 +156,13 @@ void PutMediaInformationHeader(lv::ByteWriter& out, lv::FourCC type) {
     auto box = out.Open("smhd"_4cc);
     out.PutFullBoxHeader(0, 0).PutZeros(4);
     out.Close(box);
+  } else if (style == MovieBoxStyle::kHost) {
+    // The host's generic media header: graphics mode copy, no colour, balance 0.
+    auto gmhd = out.Open("gmhd"_4cc);
+    auto gmin = out.Open("gmin"_4cc);
+    out.PutFullBoxHeader(0, 0).Put16(0x40).PutZeros(6).PutZeros(4);
+    out.Close(gmin);
+    out.Close(gmhd);
   } else {
     auto box = out.Open("nmhd"_4cc);
     out.PutFullBoxHeader(0, 0);
@@ -168,8 +181,24 @@ void PutDataInformation(lv::ByteWriter& out) {
   out.Close(dinf);
 }
 
+// The user data as the host holds it: items of bytes as they are, items of texts as records of
+// {length, language, text}, big-endian, in the order of their languages' addition.
+void PutHostUserData(lv::ByteWriter& out, const lv::UserDataRecord& userData) {
+  if (userData.Items().empty()) return;
+  auto udta = out.Open("udta"_4cc);
+  for (const UserDataItem& item : userData.Items()) {
+    auto box = out.Open(item.type);
+    if (item.texts.empty()) out.PutBytes(item.data);
+    for (const UserDataText& t : item.texts)
+      out.Put16(uint16_t(t.text.size())).Put16(uint16_t(t.language)).PutBytes(t.text);
+    out.Close(box);
+  }
+  out.Close(udta);
+}
+
 // The 3GPP strings of a user-data record, one per text, and its items of bytes as they are.
-void PutUserData(lv::ByteWriter& out, const lv::UserDataRecord& userData) {
+void PutUserData(lv::ByteWriter& out, const lv::UserDataRecord& userData, MovieBoxStyle style) {
+  if (style == MovieBoxStyle::kHost) return PutHostUserData(out, userData);
   if (userData.Items().empty()) return;
   auto udta = out.Open("udta"_4cc);
   for (const UserDataItem& item : userData.Items()) {
@@ -192,7 +221,8 @@ void PutUserData(lv::ByteWriter& out, const lv::UserDataRecord& userData) {
   out.Close(udta);
 }
 
-void PutTrack(lv::ByteWriter& out, const MovieBoxTrack& entry, const TrackPlacement& place) {
+void PutTrack(lv::ByteWriter& out, const MovieBoxTrack& entry, const TrackPlacement& place,
+              MovieBoxStyle style) {
   const lv::TrackRecord& track = *entry.track;
   const lv::MediaRecord& media = *track.Media();
   auto trak = out.Open("trak"_4cc);
@@ -200,29 +230,30 @@ void PutTrack(lv::ByteWriter& out, const MovieBoxTrack& entry, const TrackPlacem
   PutReferences(out, track);
   PutEdits(out, track);
   auto mdia = out.Open("mdia"_4cc);
-  PutMediaHeader(out, media);
-  PutHandler(out, media.HandlerType());
+  PutMediaHeader(out, media, style);
+  PutHandler(out, media.HandlerType(), style);
   auto minf = out.Open("minf"_4cc);
-  PutMediaInformationHeader(out, media.HandlerType());
+  PutMediaInformationHeader(out, media.HandlerType(), style);
   PutDataInformation(out);
   PutSampleTable(out, media.Samples(), entry.entries, place);
   out.Close(minf);
   out.Close(mdia);
-  PutUserData(out, track.UserData());
+  PutUserData(out, track.UserData(), style);
   out.Close(trak);
 }
 
 }  // namespace
 
 std::vector<uint8_t> MovieBox(const lv::MovieRecord& movie, std::span<const MovieBoxTrack> tracks,
-                              const ChunkLayout& layout, const OffsetForm& form) {
+                              const ChunkLayout& layout, const OffsetForm& form,
+                              MovieBoxStyle style) {
   uint32_t nextID = 1;
   for (const MovieBoxTrack& t : tracks) nextID = std::max(nextID, t.track->ID() + 1);
   lv::ByteWriter out;
   auto moov = out.Open("moov"_4cc);
   PutMovieHeader(out, movie, nextID);
-  for (uint32_t i = 0; i < tracks.size(); ++i) PutTrack(out, tracks[i], {&layout, i, &form});
-  PutUserData(out, movie.UserData());
+  for (uint32_t i = 0; i < tracks.size(); ++i) PutTrack(out, tracks[i], {&layout, i, &form}, style);
+  PutUserData(out, movie.UserData(), style);
   out.Close(moov);
   return out.Take();
 }

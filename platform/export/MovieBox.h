@@ -17,8 +17,14 @@ struct MovieBoxTrack {
   std::vector<std::vector<uint8_t>> entries;  // the sample entries, in the media's order
 };
 
-// `userData` says whether the movie's and tracks' user-data texts are written as 3GPP strings.
+// How the parts that differ between the forms are written: the ISO forms' (handler names as
+// UTF-8, packed ISO languages, user-data texts as 3GPP strings), or the host's own (handler
+// references with its component type and names of a length byte, its language codes, a
+// generic media header for media without their own, and user data as it holds them).
+enum class MovieBoxStyle { kIso, kHost };
+
 std::vector<uint8_t> MovieBox(const lv::MovieRecord& movie, std::span<const MovieBoxTrack> tracks,
-                              const ChunkLayout& layout, const OffsetForm& form);
+                              const ChunkLayout& layout, const OffsetForm& form,
+                              MovieBoxStyle style = MovieBoxStyle::kIso);
 
 }  // namespace lvp

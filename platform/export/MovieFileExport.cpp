@@ -1,5 +1,6 @@
 // The movie forms: 3GPP, 3GPP2 and MP4 files of one 'mdat', their movie box first (fast start),
-// every sample entry in the standard form of the family.
+// every sample entry in the standard form of the family; and the host's own form, its
+// descriptions and user data as it holds them, in file order.
 #include <algorithm>
 #include <memory>
 #include <string_view>
@@ -23,7 +24,7 @@ constexpr size_t kCopyBufferBytes = 1 << 20;
 
 struct MovieForm {
   std::string_view name;
-  FormFamily family;
+  std::optional<FormFamily> family;  // none: the host's own form
   lv::FourCC majorBrand;
   uint32_t minorVersion;
   std::array<lv::FourCC, 4> compatible;  // 0 past the last
@@ -34,6 +35,7 @@ constexpr MovieForm kMovieForms[] = {
     {"3gp", k3gpp, "3gp6"_4cc, 0, {"3gp6"_4cc, "3gp5"_4cc, "3gp4"_4cc, "isom"_4cc}},
     {"3g2", k3gpp2, "3g2a"_4cc, 0x10000, {"3g2a"_4cc, 0, 0, 0}},
     {"mp4", kMp4, "isom"_4cc, 0x200, {"isom"_4cc, "iso2"_4cc, "mp41"_4cc, 0}},
+    {"mov", std::nullopt, "qt  "_4cc, 0x200, {"qt  "_4cc, 0, 0, 0}},
 };
 
 const MovieForm* MovieFormOf(const ExportJob& job) {
@@ -60,8 +62,11 @@ std::optional<std::vector<std::vector<uint8_t>>> EntriesOf(const lv::MediaRecord
   std::vector<std::vector<uint8_t>> entries;
   for (const SampleDescription& d : media.Descriptions()) {
     DescriptionFileForm file = SampleDescriptionFileForm(media.HandlerType(), d.bytes);
+    // The host's own form holds every description as the host holds it.
     std::optional<std::vector<uint8_t>> entry =
-        StandardSampleEntry(file.bytes, {media.HandlerType(), amrModeSet}, form.family);
+        form.family
+            ? StandardSampleEntry(file.bytes, {media.HandlerType(), amrModeSet}, *form.family)
+            : std::move(file.bytes);
     if (!entry) return std::nullopt;
     entries.push_back(std::move(*entry));
   }
@@ -99,7 +104,7 @@ lv::OSErr WriteBytes(OutputFile& out, std::span<const uint8_t> bytes) {
 
 lv::OSErr CheckMovieFile(ExportJob& job) {
   const MovieForm* form = MovieFormOf(job);
-  if (!form) return lv::kUnimplemented;  // the host's own form is not written yet
+  if (!form) return lv::kParamErr;
   job.tracks.clear();
   for (const auto& track : job.movie.Tracks()) {
     const lv::MediaRecord* media = track->Media();
@@ -119,7 +124,9 @@ lv::OSErr WriteMovieFile(ExportJob& job, OutputFile& out) {
   for (const lv::TrackRecord* track : job.tracks) {
     const lv::MediaRecord& media = *track->Media();
     uint16_t modeSet = 0;
-    if (lv::OSErr error = AmrModeSet(media, buffer, &modeSet)) return error;
+    if (form.family) {
+      if (lv::OSErr error = AmrModeSet(media, buffer, &modeSet)) return error;
+    }
     std::optional<std::vector<std::vector<uint8_t>>> entries = EntriesOf(media, form, modeSet);
     if (!entries) return RefuseTrack(job, track);
     tracks.push_back({track, std::move(*entries)});
@@ -127,12 +134,13 @@ lv::OSErr WriteMovieFile(ExportJob& job, OutputFile& out) {
   }
   ChunkLayout layout = PlanChunks(layoutTracks);
   std::vector<uint8_t> fileType = FileType(form);
+  MovieBoxStyle style = form.family ? MovieBoxStyle::kIso : MovieBoxStyle::kHost;
   OffsetForm offsets = ChooseOffsetForm(layout, [&](bool wide) {
     OffsetForm measuring;
     measuring.wideOffsets = wide;
-    return uint64_t(fileType.size() + MovieBox(job.movie, tracks, layout, measuring).size());
+    return uint64_t(fileType.size() + MovieBox(job.movie, tracks, layout, measuring, style).size());
   });
-  std::vector<uint8_t> movieBox = MovieBox(job.movie, tracks, layout, offsets);
+  std::vector<uint8_t> movieBox = MovieBox(job.movie, tracks, layout, offsets, style);
   lv::EncodedBoxHeader mdat = lv::EncodeBoxHeader("mdat"_4cc, layout.payloadBytes);
   for (std::span<const uint8_t> part :
        {std::span<const uint8_t>(fileType), std::span<const uint8_t>(movieBox), mdat.Bytes()})

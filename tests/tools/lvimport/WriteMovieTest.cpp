@@ -1,6 +1,7 @@
-// lvimport -o into the movie forms (.3gp, .3g2, .mp4) for every real file that imports: ffprobe
-// finds the source's samples in the output, byte for byte; ffmpeg decodes it wherever it decodes
-// the source; the movie box comes first; and the output imports to the source's movie.
+// lvimport -o into the movie forms (.3gp, .3g2, .mp4, .mov) for every real file that imports:
+// ffprobe finds the movie's samples in the output, byte for byte; ffmpeg decodes it wherever it
+// decodes the source; the movie box comes first; and the output of the 3GPP family imports to
+// the source's movie.
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 #include <rapidjson/prettywriter.h>
@@ -34,8 +35,9 @@ struct Case {
   const char* addText = nullptr;  // a TeXML document added to the movie
 };
 
-const std::vector<std::string> kThreeGpp = {"3gp", "3g2"};
-const std::vector<std::string> kAllForms = {"3gp", "3g2", "mp4"};
+// The host's own form holds every track; the others what their family has a standard entry for.
+const std::vector<std::string> kThreeGpp = {"3gp", "3g2", "mov"};
+const std::vector<std::string> kAllForms = {"3gp", "3g2", "mp4", "mov"};
 
 const Case kCases[] = {
     {Source::kSharedMedia, "", "MOV00006.3gp", kThreeGpp},
@@ -279,7 +281,7 @@ TEST_P(WriteMovie, TheOutputHoldsTheSourcesSamplesAndImportsToItsMovie) {
       EXPECT_EQ(probed.bytes, track.bytes) << "track " << id;
       EXPECT_EQ(probed.duration, track.duration) << "track " << id;
     }
-    if (rawSpeech) {
+    if (rawSpeech && form != "mov") {
       fs::path back = folder.File("back.amr");
       ASSERT_EQ(lvtest::RunLvimport({"--quiet", "-o", back.string(), out.string()}).exitCode, 0);
       EXPECT_EQ(lvtest::FileContents(back.string()), lvtest::FileContents(source.string()));
@@ -293,6 +295,8 @@ TEST_P(WriteMovie, TheOutputHoldsTheSourcesSamplesAndImportsToItsMovie) {
       EXPECT_EQ(decode.output, "");
     }
 
+    // The importers read the 3GPP family, not the host's own form.
+    if (form == "mov") continue;
     rapidjson::Document again = MovieJson({out.string()});
     WithoutPlaces(again);
     ASSERT_TRUE(again.HasMember("movie"));

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -71,14 +72,60 @@ TEST(LvimportWrite, TheAddedDocumentsTextAsSubRipAndWebVtt) {
 }
 
 TEST(LvimportWrite, TelopsAsSubRipKeepTheirLineBreaksAndEmoji) {
-  lvtest::TempDir folder;
+  lvtest::TempDir folder, movies, again;
   // The telops of the fixture's document (tests/data/make_tsml_fixtures.sh), emoji as the
   // private-use characters the import gives them; the blank samples between them are left out.
-  EXPECT_EQ(Written(folder, "telops.srt", {kTelops}),
-            "1\n00:00:00,200 --> 00:00:00,800\n"
-            "\u3053\u3093\u306b\u3061\u306f\ue468\n\n"
-            "2\n00:00:01,000 --> 00:00:01,600\n\u8d64\u3068\u4e0b\u7dda\n\u30ea\u30f3\u30af\n\n"
-            "3\n00:00:01,700 --> 00:00:02,000\n\ue5cc& \u7d42\n\n");
+  const std::string expected =
+      "1\n00:00:00,200 --> 00:00:00,800\n"
+      "\u3053\u3093\u306b\u3061\u306f\ue468\n\n"
+      "2\n00:00:01,000 --> 00:00:01,600\n\u8d64\u3068\u4e0b\u7dda\n\u30ea\u30f3\u30af\n\n"
+      "3\n00:00:01,700 --> 00:00:02,000\n\ue5cc& \u7d42\n\n";
+  EXPECT_EQ(Written(folder, "telops.srt", {kTelops}), expected);
+  // Written into a 3GPP file as a text track, they come back from it the same.
+  Written(movies, "telops.3gp", {kTelops});
+  EXPECT_EQ(Written(again, "again.srt", {movies.File("telops.3gp")}), expected);
+}
+
+// A timed-text document of one style, whose written track ffmpeg can read (it takes no track of
+// descriptions that differ from each other, as the bundled document's and the telops' do).
+std::string OneStyleDocument() {
+  const std::string description =
+      "<description horizontalJustification=\"Center\" verticalJustification=\"Bottom\" "
+      "backgroundColor=\"0%, 0%, 0%, 100%\"><defaultTextBox x=\"0\" y=\"0\" width=\"176\" "
+      "height=\"40\"/><fontTable><font id=\"1\" name=\"Sans\"/></fontTable><sharedStyles>"
+      "<style id=\"1\">{font-table: 1}{font-size: 12}</style></sharedStyles></description>";
+  auto sample = [&](int duration, const std::string& text) {
+    return "<sample duration=\"" + std::to_string(duration) + "\">" + description +
+           "<sampleData><text styleID=\"1\">" + text + "</text></sampleData></sample>";
+  };
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<text3GTrack trackWidth=\"176\" "
+         "trackHeight=\"40\" timeScale=\"600\" language=\"eng\">" +
+         sample(900, "First line") + sample(300, "") + sample(1200, "Two\nlines &amp; more") +
+         "</text3GTrack>\n";
+}
+
+TEST(LvimportWrite, SubRipOfTheTextIsWhatFfmpegReadsFromTheWrittenMovie) {
+  std::optional<fs::path> ffmpeg = lvtest::FindProgram("ffmpeg");
+  if (!ffmpeg) GTEST_SKIP() << "ffmpeg is not installed";
+  lvtest::TempDir sources, folder;
+  std::string document = sources.WriteText("text.xml", OneStyleDocument());
+  std::string srt = Written(folder, "direct.srt", {kPhone, "--add", document});
+  EXPECT_EQ(srt,
+            "1\n00:00:00,000 --> 00:00:01,500\nFirst line\n\n"
+            "2\n00:00:02,000 --> 00:00:04,000\nTwo\nlines & more\n\n");
+  lvtest::TempDir movies;
+  Written(movies, "out.3gp", {kPhone, "--add", document});
+  lvtest::CommandResult read =
+      lvtest::RunCommand(lvtest::ShellQuoted(ffmpeg->string()) + " -nostdin -v error -i " +
+                         lvtest::ShellQuoted(movies.File("out.3gp")) + " -map 0:s:0 -f srt -");
+  ASSERT_EQ(read.exitStatus, 0);
+  // ffmpeg marks up the style and ends lines inside a cue with CR LF; the texts and times are
+  // what counts.
+  std::string plain = std::regex_replace(read.output, std::regex("<[^>]*>"), "");
+  EXPECT_EQ(std::regex_replace(plain, std::regex("\r\n"), "\n"), srt);
+  // The written movie's text track gives the same file again.
+  lvtest::TempDir again;
+  EXPECT_EQ(Written(again, "again.srt", {movies.File("out.3gp")}), srt);
 }
 
 TEST(LvimportWrite, ARawAmrFileComesBackByteForByte) {
