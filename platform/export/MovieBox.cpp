@@ -59,15 +59,22 @@ void PutMatrix(lv::ByteWriter& out, const lv::MatrixRecord& matrix) {
     for (lv::Fixed value : row) out.Put32(uint32_t(value));
 }
 
-void PutMovieHeader(lv::ByteWriter& out, const lv::MovieRecord& movie, uint32_t nextTrackID) {
-  uint64_t duration = uint64_t(movie.Duration());
-  bool wide = !Fits32(duration);
-  auto box = out.Open("mvhd"_4cc);
+// The start of a movie or media header: version and flags, the creation and modification times
+// (none), the time scale and the duration, all 64-bit where the duration needs it.
+lv::ByteWriter::OpenBox OpenTimedHeader(lv::ByteWriter& out, lv::FourCC type, lv::TimeScale scale,
+                                        int64_t duration) {
+  bool wide = !Fits32(uint64_t(duration));
+  lv::ByteWriter::OpenBox box = out.Open(type);
   out.PutFullBoxHeader(wide ? 1 : 0, 0);
   PutTime(out, wide, 0);
   PutTime(out, wide, 0);
-  out.Put32(uint32_t(movie.Scale()));
-  PutTime(out, wide, duration);
+  out.Put32(uint32_t(scale));
+  PutTime(out, wide, uint64_t(duration));
+  return box;
+}
+
+void PutMovieHeader(lv::ByteWriter& out, const lv::MovieRecord& movie, uint32_t nextTrackID) {
+  auto box = OpenTimedHeader(out, "mvhd"_4cc, movie.Scale(), movie.Duration());
   out.Put32(0x00010000).Put16(0x0100).PutZeros(10);
   PutMatrix(out, movie.Matrix());
   out.PutZeros(24).Put32(nextTrackID);
@@ -119,14 +126,7 @@ void PutReferences(lv::ByteWriter& out, const lv::TrackRecord& track) {
 }
 
 void PutMediaHeader(lv::ByteWriter& out, const lv::MediaRecord& media, MovieBoxStyle style) {
-  uint64_t duration = uint64_t(media.DecodeDuration());
-  bool wide = !Fits32(duration);
-  auto box = out.Open("mdhd"_4cc);
-  out.PutFullBoxHeader(wide ? 1 : 0, 0);
-  PutTime(out, wide, 0);
-  PutTime(out, wide, 0);
-  out.Put32(uint32_t(media.Scale()));
-  PutTime(out, wide, duration);
+  auto box = OpenTimedHeader(out, "mdhd"_4cc, media.Scale(), media.DecodeDuration());
   out.Put16(style == MovieBoxStyle::kHost ? uint16_t(media.Language())
                                           : PackedLanguageOfHost(media.Language()));
   out.Put16(0);

@@ -27,7 +27,7 @@ constexpr uint16_t kNoModeBits = 0x7E00;  // bit 15 is set by some writers for "
 constexpr uint32_t k72Dpi = 0x00480000;
 constexpr uint8_t kAll = k3gpp | k3gpp2 | kMp4;
 
-enum class Config { kEsds, kDamr, kCopy };
+enum class Config { kEsds, kDamr };
 
 struct SoundRow {
   lv::FourCC hostFormat;
@@ -38,11 +38,6 @@ struct SoundRow {
 constexpr SoundRow kSoundRows[] = {
     {"samr"_4cc, "samr"_4cc, Config::kDamr, k3gpp | k3gpp2},
     {"mp4a"_4cc, "mp4a"_4cc, Config::kEsds, kAll},
-    // 13K QCELP rides in an MPEG-4 audio entry of object type 0xE1.
-    {"Qclq"_4cc, "mp4a"_4cc, Config::kEsds, k3gpp2},
-    {"Qclp"_4cc, "mp4a"_4cc, Config::kEsds, k3gpp2},
-    {"Fclp"_4cc, "mp4a"_4cc, Config::kEsds, k3gpp2},
-    {"Hclp"_4cc, "mp4a"_4cc, Config::kEsds, k3gpp2},
 };
 
 struct VideoRow {

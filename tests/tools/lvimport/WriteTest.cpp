@@ -276,11 +276,13 @@ TEST(LvimportWrite, ASourceThatChangedAfterTheImportIsNamedAndLeavesNoFile) {
   ASSERT_TRUE(imported.movie);
   fs::resize_file(source, 100);
 
-  lvp::ExportRequest write;
-  write.path = folder.File("out.amr");
-  lvp::ExportOutcome outcome = lvp::ExportMovie(*imported.movie, write);
-  EXPECT_EQ(outcome.result, lv::kEofErr);
-  EXPECT_EQ(lvtest::FileNames(folder.Path()), std::vector<std::string>{"speech.amr"});
+  for (const char* out : {"out.amr", "out.3gp", "out.mov"}) {
+    lvp::ExportRequest write;
+    write.path = folder.File(out);
+    lvp::ExportOutcome outcome = lvp::ExportMovie(*imported.movie, write);
+    EXPECT_EQ(outcome.result, lv::kEofErr) << out;
+    EXPECT_EQ(lvtest::FileNames(folder.Path()), std::vector<std::string>{"speech.amr"}) << out;
+  }
 }
 
 }  // namespace
