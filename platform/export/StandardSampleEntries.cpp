@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 #include "base/BoxReader.h"
 #include "base/ByteCursor.h"
 #include "base/ByteWriter.h"
+#include "base/EsDescriptorWriter.h"
 
 namespace lvp {
 namespace {
@@ -27,7 +29,7 @@ constexpr uint16_t kNoModeBits = 0x7E00;  // bit 15 is set by some writers for "
 constexpr uint32_t k72Dpi = 0x00480000;
 constexpr uint8_t kAll = k3gpp | k3gpp2 | kMp4;
 
-enum class Config { kEsds, kDamr };
+enum class Config { kEsds, kDamr, kQcelp };
 
 struct SoundRow {
   lv::FourCC hostFormat;
@@ -38,7 +40,31 @@ struct SoundRow {
 constexpr SoundRow kSoundRows[] = {
     {"samr"_4cc, "samr"_4cc, Config::kDamr, k3gpp | k3gpp2},
     {"mp4a"_4cc, "mp4a"_4cc, Config::kEsds, kAll},
+    // 13K QCELP rides in an MPEG-4 audio entry of object type 0xE1 (3GPP2 C.S0050).
+    {"Qclq"_4cc, "mp4a"_4cc, Config::kQcelp, k3gpp2},
 };
+
+// The QCELP rates the host tells apart, by the code its description carries.
+struct QcelpRate {
+  lv::FourCC code;
+  std::string_view name;
+  uint16_t averageBitRate;
+};
+constexpr QcelpRate kQcelpRates[] = {
+    {"Qclp"_4cc, "Qcelp 13K", 13000},
+    {"Fclp"_4cc, "Qcelp 14K fixed rate", 14000},
+    {"Hclp"_4cc, "Qcelp 6.8K fixed rate", 6800},
+};
+constexpr uint8_t kQcelpObjectType = 0xE1;
+constexpr uint8_t kAudioStream = 0x15;  // stream type 5, not up-stream, the reserved bit
+constexpr size_t kSoundSampleSize = 26;
+constexpr size_t kSoundPacketSize = 30;
+constexpr size_t kSoundSamplesPerPacket = 36;  // of version 1
+// The 13K codec's identifier in a QCP header (RFC 3625), its first three fields little-endian.
+constexpr uint8_t kQcelp13kGuid[16] = {0x41, 0x6D, 0x7F, 0x5E, 0x15, 0xB1, 0xD0, 0x11,
+                                       0xBA, 0x91, 0x00, 0x80, 0x5F, 0xB4, 0xB9, 0x7E};
+// Its rates: packet size and rate octet, full rate first.
+constexpr uint8_t kQcelpRateMap[] = {34, 4, 16, 3, 7, 2, 3, 1};
 
 struct VideoRow {
   lv::FourCC hostFormat;
@@ -110,13 +136,66 @@ std::optional<lv::Box> SoundConfig(std::span<const uint8_t> bytes, lv::FourCC ty
   return Find(extensions, type);
 }
 
+void PutLittle16(lv::ByteWriter& out, uint16_t value) {
+  out.Put8(uint8_t(value)).Put8(uint8_t(value >> 8));
+}
+void PutLittle32(lv::ByteWriter& out, uint32_t value) {
+  PutLittle16(out, uint16_t(value));
+  PutLittle16(out, uint16_t(value >> 16));
+}
+
+// The decoder information of QCELP: the 'QLCM' form and the 'fmt ' chunk of a QCP file header
+// (RFC 3625), from the host's description and the rate it names.
+std::vector<uint8_t> QcelpHeader(std::span<const uint8_t> bytes, const QcelpRate& rate) {
+  constexpr size_t kNameBytes = 80;
+  constexpr uint32_t kFormatChunkBytes = 150;
+  lv::ByteWriter out;
+  out.Put32("QLCM"_4cc).Put32("fmt "_4cc);
+  PutLittle32(out, kFormatChunkBytes);
+  out.Put8(1).Put8(0).PutBytes(kQcelp13kGuid, sizeof kQcelp13kGuid);
+  PutLittle16(out, 2);  // codec version
+  out.PutBytes(rate.name.data(), rate.name.size()).PutZeros(kNameBytes - rate.name.size());
+  PutLittle16(out, rate.averageBitRate);
+  PutLittle16(out, uint16_t(Field(bytes, kSoundPacketSize, 2)));
+  PutLittle16(out, uint16_t(Field(bytes, kSoundSamplesPerPacket, 4)));
+  PutLittle16(out, uint16_t(Field(bytes, kSoundSampleRate, 4) >> 16));
+  PutLittle16(out, uint16_t(Field(bytes, kSoundSampleSize, 2)));
+  PutLittle32(out, sizeof kQcelpRateMap / 2);
+  out.PutBytes(kQcelpRateMap, sizeof kQcelpRateMap).PutZeros(20);  // and five reserved words
+  return out.Take();
+}
+
+// The 'esds' payload of a QCELP entry; none when the description names no rate.
+std::optional<std::vector<uint8_t>> QcelpEsds(std::span<const uint8_t> bytes) {
+  std::optional<lv::Box> qclp = SoundConfig(bytes, "Qclp"_4cc);
+  lv::Box code;
+  lv::ByteCursor children = qclp ? qclp->payload : lv::ByteCursor();
+  if (!qclp || !lv::NextBox(children, lv::kCompactBoxes, code)) return std::nullopt;
+  auto rate = std::find_if(std::begin(kQcelpRates), std::end(kQcelpRates),
+                           [&code](const QcelpRate& r) { return r.code == code.type; });
+  if (rate == std::end(kQcelpRates)) return std::nullopt;
+  lv::EsDescriptor d;
+  d.objectType = kQcelpObjectType;
+  d.streamByte = kAudioStream;
+  d.maxBitRate = d.avgBitRate = rate->averageBitRate;
+  d.slPredefined = 2;
+  lv::ByteWriter out;
+  out.PutFullBoxHeader(0, 0);
+  lv::PutEsDescriptor(out, d, QcelpHeader(bytes, *rate));
+  return out.Take();
+}
+
 std::optional<std::vector<uint8_t>> SoundEntry(std::span<const uint8_t> bytes,
                                                const EntryFacts& facts, FormFamily family) {
   const SoundRow* row = RowOf<SoundRow>(kSoundRows, lv::FourCC(Field(bytes, 4, 4)));
   if (!row || !(row->families & family)) return std::nullopt;
-  std::optional<lv::Box> config =
-      SoundConfig(bytes, row->config == Config::kDamr ? "samr"_4cc : "esds"_4cc);
-  if (!config) return std::nullopt;
+  std::optional<lv::Box> config;
+  std::optional<std::vector<uint8_t>> qcelp;
+  if (row->config == Config::kQcelp)
+    qcelp = QcelpEsds(bytes);
+  else
+    config = SoundConfig(bytes, row->config == Config::kDamr ? "samr"_4cc : "esds"_4cc);
+  if (!config && !qcelp) return std::nullopt;
   lv::ByteWriter out;
   auto entry = out.Open(row->entryFormat);
   out.PutZeros(6).Put16(uint16_t(Field(bytes, kEntryDataReference, 2))).PutZeros(8);
@@ -134,6 +213,8 @@ std::optional<std::vector<uint8_t>> SoundEntry(std::span<const uint8_t> bytes,
     if ((facts.amrModeSet & ~given) != 0 || (given & kNoModeBits) != 0)
       lv::StoreBig16(damr.data() + kDamrModeSet, facts.amrModeSet);
     out.PutBoxHeader("damr"_4cc, damr.size()).PutBytes(damr.data(), damr.size());
+  } else if (qcelp) {
+    out.PutBoxHeader("esds"_4cc, qcelp->size()).PutBytes(*qcelp);
   } else {
     PutBox(out, "esds"_4cc, config->payload);
   }

@@ -1,8 +1,9 @@
 // Sample entries in the standard forms that readers of 3GPP, 3GPP2 and MP4 files expect, made
 // from the host's descriptions as the reverse of the import's translation: H.263 as 's263' with
 // its 'd263', AMR as 'samr' with a 'damr', MPEG-4 visual and audio with their 'esds', AVC with
-// its 'avcC' and an ISO 'colr' ('nclx'), timed text as 'tx3g' (3GPP TS 26.244, 26.245, ISO/IEC
-// 14496-12, -14 and -15).
+// its 'avcC' and an ISO 'colr' ('nclx'), QCELP as 'mp4a' with an 'esds' carrying a QCP header,
+// timed text as 'tx3g' (3GPP TS 26.244, 26.245, ISO/IEC 14496-12, -14 and -15, 3GPP2 C.S0050,
+// RFC 3625).
 #pragma once
 
 #include <cstdint>

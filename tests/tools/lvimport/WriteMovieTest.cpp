@@ -14,6 +14,12 @@
 #include <tuple>
 #include <vector>
 
+#include "base/ByteWriter.h"
+#include "host/HostErrors.h"
+#include "platform/components/ComponentManager.h"
+#include "platform/export/MovieExport.h"
+#include "platform/movie/Movie.h"
+#include "platform/movie/SampleDescriptionBytes.h"
 #include "tests/support/ExternalProgram.h"
 #include "tests/support/FileContents.h"
 #include "tests/support/Md5.h"
@@ -23,6 +29,7 @@
 
 namespace {
 
+using namespace lv::fourcc_literals;
 namespace fs = std::filesystem;
 using lvtest::RealFilePath;
 using lvtest::Source;
@@ -322,5 +329,68 @@ std::string CaseName(const testing::TestParamInfo<Case>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RealFiles, WriteMovie, testing::ValuesIn(kCases), CaseName);
+
+}  // namespace
+
+namespace {
+
+// A QCELP track, which no fixture has, as the 3GPP2 importer keeps one: a 'Qclq' description of
+// version 1 whose 'wave' names the rate, and packets of the full rate. Written as .3g2 it holds an
+// 'mp4a' entry with a QCP header in its 'esds', which ffprobe reads as QCELP and the importer
+// reads back into the same description.
+TEST(WriteQcelp, AThreeGpp2FileHoldsTheTrackAndImportsToTheSameDescription) {
+  std::optional<fs::path> ffprobe = lvtest::FindProgram("ffprobe");
+  if (!ffprobe) GTEST_SKIP() << "ffprobe is not installed";
+  std::string message;
+  ASSERT_EQ(lvp::RegisterManifest(lvp::DefaultManifestPath(), &message), 0) << message;
+  lv::ByteWriter file;
+  auto entry = file.Open("Qclq"_4cc);
+  file.PutZeros(6).Put16(1).Put16(1).Put16(0).Put32(0).Put16(1).Put16(16).Put16(0xFFFE);
+  file.Put16(35).Put32(8000u << 16).Put32(160).Put32(35).Put32(35).Put32(2);
+  auto wave = file.Open("wave"_4cc);
+  file.PutBoxHeader("frma"_4cc, 4).Put32("Qclp"_4cc);
+  auto qclp = file.Open("Qclp"_4cc);
+  file.PutBoxHeader("Qclp"_4cc, 4).Put32(0);
+  file.Close(qclp);
+  file.PutBoxHeader(0, 0);
+  file.Close(wave);
+  file.Close(entry);
+  std::vector<uint8_t> description = lvp::SampleDescriptionNativeBytes("soun"_4cc, file.Bytes());
+
+  lvp::MovieOwner movie = lvp::MakeMovie();
+  lv::TrackRecord& track = movie->NewTrack(0, 0, 0x100);
+  lv::MediaRecord* media = nullptr;
+  ASSERT_EQ(track.CreateMedia("soun"_4cc, 8000, media), 0);
+  std::vector<uint8_t> packets(35 * 50);
+  for (size_t i = 0; i < packets.size(); ++i) packets[i] = i % 35 == 0 ? 4 : uint8_t(i * 13);
+  ASSERT_EQ(media->AppendSampleBytes(description, packets, 50, 160, 0), 0);
+  ASSERT_EQ(track.InsertMediaSegment(0, 0, media->DecodeDuration(), lvp::kNormalRate), 0);
+
+  lvtest::TempDir folder;
+  lvp::ExportRequest request;
+  request.path = folder.File("qcelp.3g2");
+  ASSERT_EQ(lvp::ExportMovie(*movie, request).result, 0);
+  request.path = folder.File("qcelp.3gp");
+  EXPECT_EQ(lvp::ExportMovie(*movie, request).result, lv::kFormCannotHoldTrack);
+
+  lvtest::CommandResult probe =
+      lvtest::RunCommand(lvtest::ShellQuoted(ffprobe->string()) +
+                         " -v error -show_entries stream=codec_name -of csv=p=0 " +
+                         lvtest::ShellQuoted(folder.File("qcelp.3g2")));
+  EXPECT_EQ(probe.output, "qcelp\n");
+  rapidjson::Document again = MovieJson({folder.File("qcelp.3g2")});
+  ASSERT_TRUE(again.HasMember("movie"));
+  const rapidjson::Value& d = again["movie"]["tracks"][0]["media"]["sampleDescriptions"][0];
+  EXPECT_STREQ(d["format"].GetString(), "Qclq");
+  std::vector<uint8_t> fileForm = lvp::SampleDescriptionFileBytes("soun"_4cc, description);
+  std::string hex;
+  char digits[3];
+  for (uint8_t b : fileForm) {
+    std::snprintf(digits, sizeof digits, "%02X", b);
+    hex += digits;
+  }
+  EXPECT_EQ(d["hex"].GetString(), hex);
+  EXPECT_EQ(again["movie"]["tracks"][0]["media"]["sampleCount"].GetInt(), 50);
+}
 
 }  // namespace
