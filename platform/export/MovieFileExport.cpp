@@ -2,6 +2,7 @@
 // every sample entry in the standard form of the family; and the host's own form, its
 // descriptions and user data as it holds them, in file order.
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -96,6 +97,20 @@ lv::OSErr AmrModeSet(const lv::MediaRecord& media, std::span<uint8_t> buffer, ui
   return error;
 }
 
+// Whether the 32-bit fields of 'stts' and 'ctts' hold every sample duration and composition
+// offset.
+bool TablesFit(const SampleTable& samples) {
+  auto durations = samples.DurationTable().Values().Runs();
+  auto offsets = samples.CompositionOffsetTable().Runs();
+  return std::all_of(
+             durations.begin(), durations.end(),
+             [](const auto& r) { return r.value <= std::numeric_limits<uint32_t>::max(); }) &&
+         std::all_of(offsets.begin(), offsets.end(), [](const auto& r) {
+           return r.value >= std::numeric_limits<int32_t>::min() &&
+                  r.value <= std::numeric_limits<uint32_t>::max();
+         });
+}
+
 lv::OSErr WriteBytes(OutputFile& out, std::span<const uint8_t> bytes) {
   return out.Write(bytes);
 }
@@ -110,6 +125,7 @@ lv::OSErr CheckMovieFile(ExportJob& job) {
     const lv::MediaRecord* media = track->Media();
     if (!media) continue;  // nothing to write
     if (!EntriesOf(*media, *form, 0)) return RefuseTrack(job, track.get());
+    if (!TablesFit(media->Samples())) return lv::kMediaTooLong;
     job.tracks.push_back(track.get());
   }
   if (job.tracks.empty()) return RefuseTrack(job, nullptr);

@@ -394,3 +394,25 @@ TEST(WriteQcelp, AThreeGpp2FileHoldsTheTrackAndImportsToTheSameDescription) {
 }
 
 }  // namespace
+
+namespace {
+
+// A sample that lasts longer than the sample tables' 32 bits can say is refused before anything
+// is written.
+TEST(WriteMovieLimits, ASampleTooLongForTheTablesIsRefused) {
+  lvp::MovieOwner movie = lvp::MakeMovie();
+  lv::TrackRecord& track = movie->NewTrack(0, 0, 0);
+  lv::MediaRecord* media = nullptr;
+  ASSERT_EQ(track.CreateMedia("text"_4cc, 600, media), 0);
+  const std::vector<uint8_t> description = {0, 0, 0, 16, 't', 'x', '3', 'g',
+                                            0, 0, 0, 0,  0,   0,   0,   1};
+  const std::vector<uint8_t> sample = {0, 2, 'h', 'i'};
+  ASSERT_EQ(media->AppendSampleBytes(description, sample, 1, int64_t(1) << 32, 0), 0);
+  lvtest::TempDir folder;
+  lvp::ExportRequest request;
+  request.path = folder.File("long.mp4");
+  EXPECT_EQ(lvp::ExportMovie(*movie, request).result, lv::kMediaTooLong);
+  EXPECT_TRUE(lvtest::FileNames(folder.Path()).empty());
+}
+
+}  // namespace

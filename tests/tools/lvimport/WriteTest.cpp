@@ -86,8 +86,9 @@ TEST(LvimportWrite, TelopsAsSubRipKeepTheirLineBreaksAndEmoji) {
   EXPECT_EQ(Written(again, "again.srt", {movies.File("telops.3gp")}), expected);
 }
 
-// A timed-text document of one style, whose written track ffmpeg can read (it takes no track of
-// descriptions that differ from each other, as the bundled document's and the telops' do).
+// A timed-text document of one style in three samples, each with its description. ffmpeg reads a
+// text track only when it has an odd number of descriptions (each further one undoes the codec
+// the one before found), so the bundled document's two and the telops' six are not read.
 std::string OneStyleDocument() {
   const std::string description =
       "<description horizontalJustification=\"Center\" verticalJustification=\"Bottom\" "
