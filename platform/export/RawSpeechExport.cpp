@@ -43,8 +43,8 @@ lv::OSErr CheckRawSpeech(ExportJob& job) {
   // Every sample must be of the one format the magic names.
   const lv::TrackRecord& track = *job.tracks.front();
   const SpeechForm* form = SpeechFormOf(track);
-  for (const SampleDescription& description : track.Media()->Descriptions()) {
-    lv::MediaRecord& media = *track.Media();
+  const lv::MediaRecord& media = *track.Media();
+  for (const SampleDescription& description : media.Descriptions()) {
     if (SampleDescriptionFileForm(media.HandlerType(), description.bytes).format != form->format)
       return RefuseTrack(job, &track);
   }

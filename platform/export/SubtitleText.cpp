@@ -33,8 +33,11 @@ void AppendTime(std::string& out, int64_t ms, char separator) {
   out += text;
 }
 
+// A blank line would end the cue, so line breaks in a row count as one.
 void AppendText(std::string& out, std::string_view text, std::span<const Escape> escapes) {
-  for (char c : text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\n' && i > 0 && text[i - 1] == '\n') continue;
     const Escape* escape = nullptr;
     for (const Escape& e : escapes)
       if (e.c == c) escape = &e;

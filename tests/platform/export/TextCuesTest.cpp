@@ -100,8 +100,9 @@ TEST_F(TextTrack, ASampleShownTwiceIsTwoCuesAndRatesScaleTheTimes) {
   EXPECT_EQ(Cues(), expected);
 }
 
+// A blank line would end a cue: line breaks in a row come out as one.
 TEST(SubtitleFile, SubRipAndWebVttLayOutTheSameCues) {
-  const std::vector<TextCue> cues = {{0, 1500, "Hello"}, {3723004, 3724000, "a < b & c\nnext"}};
+  const std::vector<TextCue> cues = {{0, 1500, "Hello"}, {3723004, 3724000, "a < b & c\n\nnext"}};
   EXPECT_EQ(lvp::SubtitleFile(lvp::SubtitleStyle::kSubRip, cues),
             "1\n00:00:00,000 --> 00:00:01,500\nHello\n\n"
             "2\n01:02:03,004 --> 01:02:04,000\na < b & c\nnext\n\n");

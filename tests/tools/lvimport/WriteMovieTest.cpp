@@ -231,6 +231,19 @@ void WithoutPlaces(rapidjson::Document& doc) {
   }
 }
 
+// The movie without its text tracks, the others numbered as they then are.
+void WithoutTextTracks(rapidjson::Document& doc) {
+  rapidjson::Value& tracks = doc["movie"]["tracks"];
+  for (rapidjson::SizeType i = 0; i < tracks.Size();) {
+    const rapidjson::Value& track = tracks[i];
+    if (track.HasMember("media") && track["media"]["handlerType"] == "text")
+      tracks.Erase(tracks.Begin() + i);
+    else
+      ++i;
+  }
+  for (rapidjson::SizeType i = 0; i < tracks.Size(); ++i) tracks[i]["index"].SetUint(i + 1);
+}
+
 // A value as JSON text, one member a line, so that a difference shows where it is.
 std::string Json(const rapidjson::Value& value) {
   rapidjson::StringBuffer text;
@@ -315,7 +328,13 @@ TEST_P(WriteMovie, TheOutputHoldsTheSourcesSamplesAndImportsToItsMovie) {
       continue;
     }
     // The importer keeps text tracks only under the brands that show them, which MP4's is not.
-    if (form == "mp4") continue;
+    if (form == "mp4") {
+      rapidjson::Document withoutText;
+      withoutText.CopyFrom(expected, withoutText.GetAllocator());
+      WithoutTextTracks(withoutText);
+      EXPECT_EQ(Json(again["movie"]), Json(withoutText["movie"]));
+      continue;
+    }
     EXPECT_EQ(Json(again["movie"]), Json(expected["movie"]));
   }
 }
