@@ -1,6 +1,7 @@
 #include "platform/export/MovieBox.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <string>
@@ -73,8 +74,12 @@ lv::ByteWriter::OpenBox OpenTimedHeader(lv::ByteWriter& out, lv::FourCC type, lv
   return box;
 }
 
-void PutMovieHeader(lv::ByteWriter& out, const lv::MovieRecord& movie, uint32_t nextTrackID) {
-  auto box = OpenTimedHeader(out, "mvhd"_4cc, movie.Scale(), movie.Duration());
+// The movie lasts as long as the longest track written.
+void PutMovieHeader(lv::ByteWriter& out, const lv::MovieRecord& movie,
+                    std::span<const MovieBoxTrack> tracks, uint32_t nextTrackID) {
+  int64_t duration = 0;
+  for (const MovieBoxTrack& t : tracks) duration = std::max(duration, t.track->Duration());
+  auto box = OpenTimedHeader(out, "mvhd"_4cc, movie.Scale(), duration);
   out.Put32(0x00010000).Put16(0x0100).PutZeros(10);
   PutMatrix(out, movie.Matrix());
   out.PutZeros(24).Put32(nextTrackID);
@@ -114,10 +119,22 @@ void PutEdits(lv::ByteWriter& out, const lv::TrackRecord& track) {
   out.Close(edts);
 }
 
-void PutReferences(lv::ByteWriter& out, const lv::TrackRecord& track) {
-  if (track.References().empty()) return;
-  auto tref = out.Open("tref"_4cc);
+// References to tracks that are not written go.
+void PutReferences(lv::ByteWriter& out, const lv::TrackRecord& track,
+                   std::span<const MovieBoxTrack> written) {
+  auto isWritten = [written](uint32_t id) {
+    return std::any_of(written.begin(), written.end(),
+                       [id](const MovieBoxTrack& t) { return t.track->ID() == id; });
+  };
+  std::vector<std::pair<lv::FourCC, std::vector<uint32_t>>> kept;
   for (const auto& [type, ids] : track.References()) {
+    std::vector<uint32_t> to;
+    std::copy_if(ids.begin(), ids.end(), std::back_inserter(to), isWritten);
+    if (!to.empty()) kept.emplace_back(type, std::move(to));
+  }
+  if (kept.empty()) return;
+  auto tref = out.Open("tref"_4cc);
+  for (const auto& [type, ids] : kept) {
     auto box = out.Open(type);
     for (uint32_t id : ids) out.Put32(id);
     out.Close(box);
@@ -221,13 +238,14 @@ void PutUserData(lv::ByteWriter& out, const lv::UserDataRecord& userData, MovieB
   out.Close(udta);
 }
 
-void PutTrack(lv::ByteWriter& out, const MovieBoxTrack& entry, const TrackPlacement& place,
-              MovieBoxStyle style) {
+void PutTrack(lv::ByteWriter& out, std::span<const MovieBoxTrack> tracks, uint32_t index,
+              const TrackPlacement& place, MovieBoxStyle style) {
+  const MovieBoxTrack& entry = tracks[index];
   const lv::TrackRecord& track = *entry.track;
   const lv::MediaRecord& media = *track.Media();
   auto trak = out.Open("trak"_4cc);
   PutTrackHeader(out, track);
-  PutReferences(out, track);
+  PutReferences(out, track, tracks);
   PutEdits(out, track);
   auto mdia = out.Open("mdia"_4cc);
   PutMediaHeader(out, media, style);
@@ -251,8 +269,8 @@ std::vector<uint8_t> MovieBox(const lv::MovieRecord& movie, std::span<const Movi
   for (const MovieBoxTrack& t : tracks) nextID = std::max(nextID, t.track->ID() + 1);
   lv::ByteWriter out;
   auto moov = out.Open("moov"_4cc);
-  PutMovieHeader(out, movie, nextID);
-  for (uint32_t i = 0; i < tracks.size(); ++i) PutTrack(out, tracks[i], {&layout, i, &form}, style);
+  PutMovieHeader(out, movie, tracks, nextID);
+  for (uint32_t i = 0; i < tracks.size(); ++i) PutTrack(out, tracks, i, {&layout, i, &form}, style);
   PutUserData(out, movie.UserData(), style);
   out.Close(moov);
   return out.Take();

@@ -121,9 +121,14 @@ lv::OSErr CheckMovieFile(ExportJob& job) {
   const MovieForm* form = MovieFormOf(job);
   if (!form) return lv::kParamErr;
   job.tracks.clear();
+  if (job.request.trackID && !job.movie.TrackByID(job.request.trackID)) {
+    job.outcome.trackID = job.request.trackID;
+    return lv::kFormCannotHoldTrack;
+  }
   for (const auto& track : job.movie.Tracks()) {
     const lv::MediaRecord* media = track->Media();
-    if (!media) continue;  // nothing to write
+    // A track without media has nothing to write; an asked track is the only one written.
+    if (!media || (job.request.trackID && track->ID() != job.request.trackID)) continue;
     if (!EntriesOf(*media, *form, 0)) return RefuseTrack(job, track.get());
     if (!TablesFit(media->Samples())) return lv::kMediaTooLong;
     job.tracks.push_back(track.get());

@@ -339,8 +339,8 @@ int main(int argc, char** argv) {
           ->type_name("OUT");
   app.add_flag("--force", options.force, "With -o: replace OUT when it exists")->needs(output);
   app.add_option("--track", options.track,
-                 "With -o and a one-track form (.srt, .vtt, .amr): write the track of this ID "
-                 "instead of the first enabled one that fits")
+                 "With -o: write only the track of this ID (with .srt, .vtt and .amr, instead of "
+                 "the first enabled one that fits)")
       ->type_name("ID")
       ->check(CLI::PositiveNumber)
       ->needs(output);

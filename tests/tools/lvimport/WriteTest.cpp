@@ -233,6 +233,17 @@ TEST(LvimportWrite, FailuresAreNamedAndLeaveNoFileBehind) {
   }
 }
 
+TEST(LvimportWrite, OneTrackOfAMovieAlone) {
+  lvtest::TempDir folder;
+  Written(folder, "speech.3gp", {kPhone, "--track", "2"});
+  lvtest::ProgramResult run = RunLvimport({folder.File("speech.3gp")});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("movie     time scale 1000, duration 2000"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("track 1  id 2, enabled"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("track 2 "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("samples 100"), std::string::npos) << run.out;
+}
+
 TEST(LvimportWrite, ForceReplacesAnExistingFile) {
   lvtest::TempDir folder;
   folder.WriteText("out.amr", "old");
