@@ -37,7 +37,7 @@ struct ChunkLayout {
   std::vector<size_t> ChunksOf(uint32_t track) const;
 };
 
-// `chunkSeconds` is in 1/1000 s.
+// The chunks of the tracks, each about `chunkMilliseconds` of decode time long.
 ChunkLayout PlanChunks(std::span<const LayoutTrack> tracks, int64_t chunkMilliseconds = 500);
 
 // How the offsets are written: 32-bit chunk offsets ('stco') unless one passes 2^32 - 1, and

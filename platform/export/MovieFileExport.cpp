@@ -2,8 +2,10 @@
 // every sample entry in the standard form of the family; and the host's own form, its
 // descriptions and user data as it holds them, in file order.
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
