@@ -88,8 +88,9 @@ inline EncodedBoxHeader EncodeBoxHeader(uint32_t type, uint64_t payloadSize,
 
 inline void AppendBoxHeader(std::vector<uint8_t>& out, uint32_t type, uint64_t payloadSize,
                             BoxSizeForm form = BoxSizeForm::kCompact) {
+  // Byte by byte: GCC 12 at -O3 takes a range insert of the header for an overflow.
   EncodedBoxHeader header = EncodeBoxHeader(type, payloadSize, form);
-  out.insert(out.end(), header.bytes.begin(), header.bytes.begin() + header.length);
+  for (uint32_t i = 0; i < header.length; ++i) out.push_back(header.bytes[i]);
 }
 
 // Bytes appended in order; boxes nest by opening and closing them in order.
@@ -128,13 +129,14 @@ class ByteWriter {
   // The header of a box whose payload size is known before it is written.
   ByteWriter& PutBoxHeader(uint32_t type, uint64_t payloadSize,
                            BoxSizeForm form = BoxSizeForm::kCompact) {
-    return PutBytes(EncodeBoxHeader(type, payloadSize, form).Bytes());
+    AppendBoxHeader(bytes_, type, payloadSize, form);
+    return *this;
   }
 
   // A box whose size is patched when it is closed.
   OpenBox Open(uint32_t type, BoxSizeForm form = BoxSizeForm::kCompact) {
     OpenBox box{type, bytes_.size(), form};
-    PutBytes(EncodeBoxHeader(type, 0, form).Bytes());
+    PutBoxHeader(type, 0, form);
     return box;
   }
   // Boxes opened inside it are closed first. A compact box that outgrew a 32-bit size has its

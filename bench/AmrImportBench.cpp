@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "bench/ImportBenchSupport.h"
-#include "platform/components/ImportService.h"
+#include "platform/importing/ImportService.h"
 #include "platform/movie/Movie.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "bench/ImportBenchSupport.h"
-#include "platform/components/ImportService.h"
+#include "platform/importing/ImportService.h"
 #include "platform/movie/Movie.h"
 #include "tests/support/FileContents.h"
 #include "tests/support/TempDir.h"

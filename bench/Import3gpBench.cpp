@@ -19,7 +19,7 @@
 
 #include "bench/BenchFiles.h"
 #include "bench/ImportBenchSupport.h"
-#include "platform/components/ImportService.h"
+#include "platform/importing/ImportService.h"
 #include "platform/movie/Movie.h"
 #include "tests/support/ExternalProgram.h"
 #include "tests/support/TempDir.h"

@@ -1,9 +1,11 @@
 // The 3GPP movie importer's entry, selector table and small handlers.
 #include "component/ComponentRows.h"
 #include "component/Components.h"
-#include "component/InstanceRecords.h"
+#include "component/MimeResources.h"
 #include "fragments/FragmentDriver.h"
 #include "host/HostOperations.h"
+#include "host/ImportFlags.h"
+#include "import3gpp/Eat3GPPInstance.h"
 #include "import3gpp/Import3GPP.h"
 
 namespace lv::component {
@@ -12,21 +14,38 @@ namespace {
 using namespace fourcc_literals;
 using Storage = Eat3GPPInstance;
 
+constexpr uint32_t kInstanceBlockFlags = 1;  // the host's allocation flags for instance blocks
+constexpr int kSelectorRange = 32;           // selectors 0 to 31
+
+// The brand an instance starts with, by the subtype it was opened as, until the file's own
+// settles it; and the MIME type list it answers with.
+struct SubtypeBrand {
+  FourCC subtype;
+  FourCC brand;
+  int16_t mimeList;
+};
+constexpr SubtypeBrand kSubtypeBrands[] = {
+    {"3gpp"_4cc, "3gp5"_4cc, kMime3gppList},
+    {"3gp2"_4cc, "3g2a"_4cc, kMime3gpp2List},
+    {"amc "_4cc, "amc "_4cc, kMimeAmcList},
+};
+constexpr const SubtypeBrand& kDefaultBrand = kSubtypeBrands[0];  // also for every other subtype
+
 ComponentResult Open(Storage*, ComponentInstance self) {
   OSErr error = 0;
-  auto* instance =
-      reinterpret_cast<Storage*>(HostNewClearedBlockWithFlags(sizeof(Storage), 1, &error));
+  auto* instance = reinterpret_cast<Storage*>(
+      HostNewClearedBlockWithFlags(sizeof(Storage), kInstanceBlockFlags, &error));
   if (error) return error;
   if (!instance) return kMemFullErr;
   instance->self = self;
   HostSetInstanceStorage(self, instance);
-  instance->brand = "3gp5"_4cc;
+  instance->brand = kDefaultBrand.brand;
   Component component = HostGetInstanceComponent(self);
   if (!component) component = reinterpret_cast<Component>(self);
   ComponentDescription description{};
   if (HostGetComponentDescription(component, &description) == 0) {
-    if (description.componentSubType == "3gp2"_4cc) instance->brand = "3g2a"_4cc;
-    if (description.componentSubType == "amc "_4cc) instance->brand = "amc "_4cc;
+    for (const SubtypeBrand& row : kSubtypeBrands)
+      if (row.subtype == description.componentSubType) instance->brand = row.brand;
   }
   return 0;
 }
@@ -66,10 +85,10 @@ ComponentResult ImportFromDataRef(Storage* instance, Handle dataRef, FourCC data
 
 ComponentResult GetMimeTypes(Storage* instance, Handle* mimeTypes) {
   if (!mimeTypes) return kParamErr;
-  int16_t id = instance->brand == "3g2a"_4cc   ? -18800
-               : instance->brand == "amc "_4cc ? -18801
-                                               : -18461;
-  return HostLoadComponentResource(instance->self, "mime"_4cc, id, mimeTypes);
+  int16_t list = kDefaultBrand.mimeList;
+  for (const SubtypeBrand& row : kSubtypeBrands)
+    if (row.brand == instance->brand) list = row.mimeList;
+  return HostLoadComponentResource(instance->self, kMimeResourceType, list, mimeTypes);
 }
 
 ComponentResult Idle(Storage* instance, int32_t inFlags, int32_t* outFlags) {
@@ -78,7 +97,7 @@ ComponentResult Idle(Storage* instance, int32_t inFlags, int32_t* outFlags) {
 
 // Any data reference may hold an ISO media file; the import itself finds out.
 ComponentResult ValidateDataRef(Storage*, Handle, FourCC, uint8_t* valid) {
-  if (valid) *valid = 129;
+  if (valid) *valid = kValidityAssumed;
   return 0;
 }
 
@@ -92,18 +111,18 @@ ComponentResult StoreHostFlags(Storage* instance, uint32_t flags) {
   return 0;
 }
 
-constexpr SelectorTable<32> kTable{
-    Row<kOpenSelect, &Open, 0x3F0>(),
-    Row<kCloseSelect, &Close, 0x3F0>(),
-    Row<kCanDoSelect, &CanDo, 0x2F0>(),
-    Row<kVersionSelect, &GetImporterVersion, 0xF0>(),
-    Row<kImportFromFileSelect, &ImportFromFile, 0xFFFFF0>(),
-    Row<kImportFromDataRefSelect, &ImportFromDataRef, 0x3FFFFF0>(),
-    Row<kGetMimeTypesSelect, &GetMimeTypes, 0x3F0>(),
-    Row<kIdleSelect, &Idle, 0xFF0>(),
-    Row<kValidateDataRefSelect, &ValidateDataRef, 0x3FF0>(),
-    Row<kGetLoadStateSelect, &GetLoadState, 0x3F0>(),
-    Row<kStoreHostFlagsSelect, &StoreHostFlags, 0x3F0>(),
+constexpr SelectorTable<kSelectorRange> kTable{
+    Row<kOpenSelect, &Open, WordLayout(1)>(),
+    Row<kCloseSelect, &Close, WordLayout(1)>(),
+    Row<kCanDoSelect, &CanDo, Layout({kHalfWordCode})>(),
+    Row<kVersionSelect, &GetImporterVersion, WordLayout(0)>(),
+    Row<kImportFromFileSelect, &ImportFromFile, WordLayout(8)>(),
+    Row<kImportFromDataRefSelect, &ImportFromDataRef, WordLayout(9)>(),
+    Row<kGetMimeTypesSelect, &GetMimeTypes, WordLayout(1)>(),
+    Row<kIdleSelect, &Idle, WordLayout(2)>(),
+    Row<kValidateDataRefSelect, &ValidateDataRef, WordLayout(3)>(),
+    Row<kGetLoadStateSelect, &GetLoadState, WordLayout(1)>(),
+    Row<kStoreHostFlagsSelect, &StoreHostFlags, WordLayout(1)>(),
 };
 constexpr DispatchTable kDispatch = kTable.Dispatch();
 

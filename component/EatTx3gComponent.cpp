@@ -1,8 +1,9 @@
 // The timed-text importer's entry, selector table and small handlers.
 #include "component/ComponentRows.h"
 #include "component/Components.h"
-#include "component/InstanceRecords.h"
+#include "component/MimeResources.h"
 #include "host/HostOperations.h"
+#include "timedtext/EatTx3gInstance.h"
 #include "timedtext/TimedTextImport.h"
 
 namespace lv::component {
@@ -13,6 +14,7 @@ using Storage = EatTx3gInstance;
 
 constexpr ComponentResult kTimedTextVersion = 0x00010004;
 constexpr TimeScale kDefaultTimeScale = 600;
+constexpr int kSelectorRange = 33;  // selectors 0 to 32
 
 ComponentResult Open(Storage*, ComponentInstance self) {
   auto* instance = reinterpret_cast<Storage*>(HostMakeZeroedBlock(sizeof(Storage)));
@@ -50,21 +52,22 @@ ComponentResult GetMediaKind(Storage*, FourCC* kind) {
 
 ComponentResult GetMimeTypes(Storage* instance, Handle* mimeTypes) {
   if (!mimeTypes) return kParamErr;
-  return HostLoadComponentResource(instance->self, "mime"_4cc, -18455, mimeTypes);
+  return HostLoadComponentResource(instance->self, kMimeResourceType, kMimeTimedTextList,
+                                   mimeTypes);
 }
 
-constexpr SelectorTable<33> kTable{
-    Row<kOpenSelect, &Open, 0x3F0>(),
-    Row<kCloseSelect, &Close, 0x3F0>(),
-    Row<kCanDoSelect, &CanDo, 0x2F0>(),
-    Row<kVersionSelect, &GetVersion, 0xF0>(),
-    Row<kImportFromHandleSelect, &TimedTextImportFromHandle, 0xFFFFF0>(),
-    Row<kImportFromFileSelect, &TimedTextImportFromFile, 0xFFFFF0>(),
-    Row<kGetFileKindSelect, &GetFileKind, 0x3F0>(),
-    Row<kImportFromDataRefSelect, &TimedTextImportFromDataRef, 0x3FFFFF0>(),
-    Row<kGetMimeTypesSelect, &GetMimeTypes, 0x3F0>(),
-    Row<kValidateDataRefSelect, &TimedTextValidateDataRef, 0x3FF0>(),
-    Row<kGetMediaKindSelect, &GetMediaKind, 0x3F0>(),
+constexpr SelectorTable<kSelectorRange> kTable{
+    Row<kOpenSelect, &Open, WordLayout(1)>(),
+    Row<kCloseSelect, &Close, WordLayout(1)>(),
+    Row<kCanDoSelect, &CanDo, Layout({kHalfWordCode})>(),
+    Row<kVersionSelect, &GetVersion, WordLayout(0)>(),
+    Row<kImportFromHandleSelect, &TimedTextImportFromHandle, WordLayout(8)>(),
+    Row<kImportFromFileSelect, &TimedTextImportFromFile, WordLayout(8)>(),
+    Row<kGetFileKindSelect, &GetFileKind, WordLayout(1)>(),
+    Row<kImportFromDataRefSelect, &TimedTextImportFromDataRef, WordLayout(9)>(),
+    Row<kGetMimeTypesSelect, &GetMimeTypes, WordLayout(1)>(),
+    Row<kValidateDataRefSelect, &TimedTextValidateDataRef, WordLayout(3)>(),
+    Row<kGetMediaKindSelect, &GetMediaKind, WordLayout(1)>(),
 };
 constexpr DispatchTable kDispatch = kTable.Dispatch();
 

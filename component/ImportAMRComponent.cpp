@@ -2,11 +2,12 @@
 
 #include "component/ComponentRows.h"
 #include "component/Components.h"
-#include "component/InstanceRecords.h"
+#include "component/MimeResources.h"
 #include "host/HandleDataRef.h"
 #include "host/HostOperations.h"
 #include "host/HostResources.h"
 #include "speech/AmrImport.h"
+#include "speech/ImportAMRInstance.h"
 
 namespace lv::component {
 namespace {
@@ -14,12 +15,15 @@ namespace {
 using namespace fourcc_literals;
 using Storage = ImportAMRInstance;
 
+constexpr uint32_t kNoDataEnd = 0xFFFFFFFF;  // until an import settles the end of its data
+constexpr int kSelectorRange = 28;           // selectors 0 to 27, of which 24 is the last used
+
 ComponentResult Open(Storage*, ComponentInstance self) {
   auto* instance = reinterpret_cast<Storage*>(HostMakeZeroedBlock(sizeof(Storage)));
   if (OSErr error = HostLastAllocError()) return error;
   if (!instance) return kMemFullErr;
   instance->self = self;
-  instance->dataEnd = 0xFFFFFFFF;
+  instance->dataEnd = kNoDataEnd;
   HostSetInstanceStorage(self, instance);
   return 0;
 }
@@ -55,8 +59,8 @@ ComponentResult ImportFromFile(Storage* instance, const FileSpec* file, Movie mo
 }
 
 ComponentResult GetMimeTypes(Storage* instance, Handle* mimeTypes) {
-  return HostLoadComponentResource(instance ? instance->self : nullptr, "mime"_4cc, -18443,
-                                   mimeTypes);
+  return HostLoadComponentResource(instance ? instance->self : nullptr, kMimeResourceType,
+                                   kMimeAmrList, mimeTypes);
 }
 
 ComponentResult SetDataWindow(Storage* instance, uint32_t offset, uint32_t limit) {
@@ -66,18 +70,18 @@ ComponentResult SetDataWindow(Storage* instance, uint32_t offset, uint32_t limit
   return 0;
 }
 
-constexpr SelectorTable<28> kTable{
-    Row<kOpenSelect, &Open, 0x3F0>(),
-    Row<kCloseSelect, &Close, 0x3F0>(),
-    Row<kCanDoSelect, &CanDo, 0x2F0>(),
-    Row<kVersionSelect, &GetImporterVersion, 0xF0>(),
-    Row<kImportFromHandleSelect, &ImportFromHandle, 0xFFFFF0>(),
-    Row<kImportFromFileSelect, &ImportFromFile, 0xFFFFF0>(),
-    Row<kValidateSelect, &AmrValidate, 0x3FF0>(),
-    Row<kImportFromDataRefSelect, &AmrImportFromDataRef, 0x3FFFFF0>(),
-    Row<kGetMimeTypesSelect, &GetMimeTypes, 0x3F0>(),
-    Row<kSetDataWindowSelect, &SetDataWindow, 0xFF0>(),
-    Row<kValidateDataRefSelect, &AmrValidateDataRef, 0x3FF0>(),
+constexpr SelectorTable<kSelectorRange> kTable{
+    Row<kOpenSelect, &Open, WordLayout(1)>(),
+    Row<kCloseSelect, &Close, WordLayout(1)>(),
+    Row<kCanDoSelect, &CanDo, Layout({kHalfWordCode})>(),
+    Row<kVersionSelect, &GetImporterVersion, WordLayout(0)>(),
+    Row<kImportFromHandleSelect, &ImportFromHandle, WordLayout(8)>(),
+    Row<kImportFromFileSelect, &ImportFromFile, WordLayout(8)>(),
+    Row<kValidateSelect, &AmrValidate, WordLayout(3)>(),
+    Row<kImportFromDataRefSelect, &AmrImportFromDataRef, WordLayout(9)>(),
+    Row<kGetMimeTypesSelect, &GetMimeTypes, WordLayout(1)>(),
+    Row<kSetDataWindowSelect, &SetDataWindow, WordLayout(2)>(),
+    Row<kValidateDataRefSelect, &AmrValidateDataRef, WordLayout(3)>(),
 };
 constexpr DispatchTable kDispatch = kTable.Dispatch();
 

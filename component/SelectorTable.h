@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "host/ComponentCall.h"
+#include "host/ExceptionWall.h"
 #include "host/HostErrors.h"
 #include "host/HostTypes.h"
 
@@ -90,14 +91,17 @@ struct HandlerTraits<ComponentResult (*)(Storage*, A...)> {
 }  // namespace detail
 
 // The thunk of a handler: checks that the block carries the handler's parameters, then calls
-// the handler with the storage followed by parameters 1 to n.
+// the handler with the storage followed by parameters 1 to n. The host calls it: what the
+// handler throws becomes its result (-108 when memory runs out).
 template <auto Handler>
-ComponentResult Thunk(void* storage, const ComponentParameters* params) {
+ComponentResult Thunk(void* storage, const ComponentParameters* params) noexcept {
   using Traits = detail::HandlerTraits<decltype(Handler)>;
   static_assert(Traits::kParams <= size_t(kMaxComponentParams));
   if (params->paramSize < Traits::kParams * sizeof(ParamWord)) return kParamErr;
-  return Traits::template Call<Handler>(storage, params,
-                                        std::make_index_sequence<Traits::kParams>());
+  return Walled<ComponentResult>([&] {
+    return Traits::template Call<Handler>(storage, params,
+                                          std::make_index_sequence<Traits::kParams>());
+  });
 }
 
 }  // namespace lv::component

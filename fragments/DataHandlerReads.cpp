@@ -4,10 +4,10 @@
 #include <limits>
 
 #include "base/BoxReader.h"
+#include "fragments/DataReads.h"
 #include "fragments/FragmentState.h"
 #include "host/HostErrors.h"
 #include "host/HostOperations.h"
-#include "import3gpp/DataReads.h"
 
 namespace lv {
 

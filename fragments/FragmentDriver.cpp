@@ -4,15 +4,13 @@
 
 #include "host/HostErrors.h"
 #include "host/HostOperations.h"
+#include "host/ImportFlags.h"
 
 namespace lv {
 
 using namespace fourcc_literals;
 
 namespace {
-
-constexpr int32_t kLoadStatePlayable = 10000;
-constexpr int32_t kLoadStateComplete = 100000;
 
 // Brands whose files may carry fragments without announcing them in an 'mvex'.
 bool MayFragmentWithoutExtends(FourCC brand) {
@@ -82,12 +80,12 @@ OSErr MFH_Import(Handle movieResource, FourCC majorBrand, DataHandler dataHandle
   state->movie = movie;
   state->trackCount = uint32_t(HostGetTrackCount(movie));
   state->dataHandler = dataHandler;
-  state->canIdle = (inFlags & kMFH_CanIdle) != 0;
+  state->canIdle = (inFlags & kImportGivesIdleTime) != 0;
   error = MFH_Start(state);
   if (error == 0 && !state->done) {
     *closeDataHandler = 0;
     *stateSlot = state;
-    if (outFlags) *outFlags |= kMFH_WantsIdle;
+    if (outFlags) *outFlags |= kImportIncomplete;
     state->movieResource = nullptr;
     state->movieResourceSize = 0;
     state->ownsDataHandler = 1;
@@ -95,6 +93,10 @@ OSErr MFH_Import(Handle movieResource, FourCC majorBrand, DataHandler dataHandle
   }
   MFH_Dispose(state);
   return error;
+}
+
+bool MFH_FailsImport(OSErr error) {
+  return error == kIoErr || error == kMemFullErr;
 }
 
 OSErr MFH_LoadState(MFH_State* state, int32_t* value) {

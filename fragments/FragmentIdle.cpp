@@ -2,6 +2,7 @@
 // movie-changed notification at most every 120 ticks while fragments keep coming.
 #include "fragments/FragmentState.h"
 #include "host/HostOperations.h"
+#include "host/ImportFlags.h"
 
 namespace lv {
 
@@ -16,6 +17,9 @@ OSErr IdleStep(MFH_State* state) {
   if (state->nextIdleTick >= now) return 0;
   bool found = false;
   OSErr result = MFH_WalkFile(state, &found);
+  // The box that failed would fail again on every later call, and the host idles no more after
+  // an error: the fragment import ends here, as when its first walk fails.
+  if (result) state->done = 1;
   if (found || state->done) state->refreshPending = 1;
   if (state->refreshPending && (state->done || state->nextRefreshTick <= now)) {
     MFH_NotifyMovieChanged(state->movie);
@@ -30,8 +34,8 @@ OSErr IdleStep(MFH_State* state) {
 
 OSErr MFH_Idle(MFH_State* state, int32_t, int32_t* outFlags) {
   OSErr result = state ? IdleStep(state) : 0;
-  if (outFlags) *outFlags = (!state || state->done) ? kMFH_ImportComplete : 0;
-  return result;
+  if (outFlags) *outFlags = (!state || state->done) ? kImportComplete : 0;
+  return MFH_FailsImport(result) ? result : OSErr(0);
 }
 
 }  // namespace lv

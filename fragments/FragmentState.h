@@ -87,11 +87,6 @@ struct MFH_State {
   uint32_t detailedLog;  // bit 0: the detailed trace lines
 };
 
-// Import flags.
-constexpr int32_t kMFH_CanIdle = 0x10;         // given to the import: the caller gives idle time
-constexpr int32_t kMFH_WantsIdle = 0x20;       // result of the import: idle calls wanted
-constexpr int32_t kMFH_ImportComplete = 0x40;  // result of an idle call: none needed any more
-
 // ---- the driver
 
 // The fragment import of a 3GPP import: keeps the state and the data handler in the instance
@@ -99,8 +94,14 @@ constexpr int32_t kMFH_ImportComplete = 0x40;  // result of an idle call: none n
 OSErr MFH_Import(Handle movieResource, FourCC majorBrand, DataHandler dataHandler, Movie movie,
                  int32_t inFlags, int32_t* outFlags, MFH_State** stateSlot,
                  Boolean* closeDataHandler);
-// The idle selector: goes on with pending fragments; result flag 0x40 once there are none.
+// The idle selector: goes on with pending fragments; result flag 0x40 once there are none. An
+// error ends the fragment import, as it does in MFH_Import, and is answered only when it fails
+// the import (MFH_FailsImport), so that a file gives the same result read at once or arriving.
 OSErr MFH_Idle(MFH_State* state, int32_t inFlags, int32_t* outFlags);
+// Whether an error of the fragment import fails the whole import: a read that failed or memory
+// that ran out, without which the movie would lack samples without a word. Errors of the
+// fragments' contents leave the movie with what the fragments before them added.
+bool MFH_FailsImport(OSErr error);
 // The load-state selector: 10000 while fragments are pending, else 100000.
 OSErr MFH_LoadState(MFH_State* state, int32_t* value);
 // Releases the state, its track table, its log and (when it owns it) the data handler; none is
@@ -179,8 +180,8 @@ TimeValue MFH_EditDurationInMedia(Track track, TimeValue movieDuration, Fixed ra
 OSErr MFH_RecordEmptyEdit(MFH_State* state, MFH_TrackFragment* fragment);
 uint32_t MFH_ConvertSampleFlags(uint16_t isoFlagsUpper);
 
-// ---- added with the sample runs: the flags of 'tfhd' and 'trun', and the placement of an
-// empty edit (FragmentEdits.cpp) that the next samples of a track take (FragmentSamples.cpp)
+// ---- the flags of 'tfhd' and 'trun', and the placement of an empty edit (FragmentEdits.cpp)
+// that the next samples of a track take (FragmentSamples.cpp)
 
 constexpr uint32_t kMFH_TfhdBaseDataOffset = 0x000001;
 constexpr uint32_t kMFH_TfhdSampleDescriptionIndex = 0x000002;
@@ -203,7 +204,6 @@ constexpr Fixed kMFH_NormalRate = 0x10000;
 // empty-duration fragment left an empty edit, its duration (converted from the media's to the
 // movie's time scale) after the end of the track; the edit is then taken.
 int64_t MFH_TakePendingEmptyEdit(MFH_State* state, uint32_t trackID, Track track);
-// ---- end of the added block
 
 // ---- the trace ("EatFrag")
 
@@ -214,6 +214,10 @@ OSErr MFH_OpenTrace(MFH_State* state);
 // and "%.4s" print what "%0.8x" and "%0.4s" would.
 OSErr MFH_Log(HostLog log, int32_t level, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
+// The detailed trace writes the samples of a run without per-sample fields one by one up to
+// this many, and the rest of them as one: the run's count costs four bytes of the file, and a
+// hostile count such as 10^8 must not write gigabytes of log.
+constexpr uint32_t kMFH_MostTracedAlikeSamples = 1000;
 // True when the detailed lines are on.
 inline bool MFH_Detailed(const MFH_State* state) {
   return state->log && (state->detailedLog & 1);

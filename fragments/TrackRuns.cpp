@@ -197,8 +197,10 @@ OSErr BuildRecords(const MFH_State* state, const MFH_TrackFragment& fragment, co
   for (uint32_t i = 0; i < run.sampleCount;) {
     SampleEntry entry;
     if (!ReadEntry(entries, run.flags, entry)) return kInvalidMovieResource;
-    // After the first, the samples of a run without per-sample fields are all alike.
-    uint32_t alike = run.entrySize == 0 && i > 0 ? run.sampleCount - i : 1;
+    // After the first, the samples of a run without per-sample fields are all alike and are
+    // taken as one, but for those that the detailed trace still writes one by one.
+    bool traced = detailed && i < kMFH_MostTracedAlikeSamples;
+    uint32_t alike = run.entrySize == 0 && i > 0 && !traced ? run.sampleCount - i : 1;
     Picked<uint32_t> duration = Pick(kDuration, run.flags, entry.duration, fragment);
     Picked<uint32_t> sampleSize = Pick(kSize, run.flags, entry.size, fragment);
     Picked<uint16_t> flags = PickFlags(run, entry, i == 0, fragment);

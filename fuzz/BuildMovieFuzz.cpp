@@ -6,13 +6,12 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "host/HostOperations.h"
+#include "host/ImportFlags.h"
 #include "import3gpp/MovieResourceSource.h"
 
 namespace {
 
 using namespace lv::fourcc_literals;
-
-constexpr int32_t kBuildIntoMovie = 0x40;
 
 }  // namespace
 
@@ -23,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   lv::Movie built = movie.get();
   lv::Boolean note = 0;
   lv::OSErr error =
-      lv::HostBuildMovieFromResource(&built, kBuildIntoMovie, &note, &lv::ReadMovieResourceBytes,
-                                     &source, input.ref(), "hndl"_4cc);
+      lv::HostBuildMovieFromResource(&built, lv::kBuildIntoMovie, &note,
+                                     &lv::ReadMovieResourceBytes, &source, input.ref(), "hndl"_4cc);
   lvfuzz::Require(built == movie.get(), "the movie built into stays the caller's");
   if (error != 0)
     lvfuzz::Require(movie->TrackCount() == 0, "a failed build leaves the movie as it was");

@@ -10,6 +10,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "host/HostOperations.h"
 #include "host/HostResources.h"
+#include "host/ImportFlags.h"
 #include "import3gpp/MovieResourceSource.h"
 #include "translate/MovieRewriter.h"
 
@@ -19,7 +20,6 @@ using namespace lv::fourcc_literals;
 
 constexpr char kFixedFile[] = "tests/data/fragmented/av_keyframes.mp4";
 constexpr lv::FourCC kBrand = "isom"_4cc;
-constexpr int32_t kBuildIntoMovie = 0x40;
 constexpr int kMostIdleCalls = 64;
 
 // The fixed file's movie box as the host's movie resource.
@@ -52,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   lvp::MovieOwner movie = lvp::MakeMovie();
   lv::Movie built = movie.get();
   lv::OSErr error =
-      lv::HostBuildMovieFromResource(&built, kBuildIntoMovie, nullptr, &lv::ReadMovieResourceBytes,
-                                     &source, file.ref(), "hndl"_4cc);
+      lv::HostBuildMovieFromResource(&built, lv::kBuildIntoMovie, nullptr,
+                                     &lv::ReadMovieResourceBytes, &source, file.ref(), "hndl"_4cc);
   lvfuzz::Require(error == 0 && movie->TrackCount() > 0, "the fixed movie builds", error);
 
   lv::DataHandler opened = nullptr;
@@ -64,12 +64,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   lv::MFH_State* state = nullptr;
   lv::Boolean closeDataHandler = 1;
   int32_t flags = 0;
-  error = lv::MFH_Import(resource.get(), kBrand, opened, movie.get(), lv::kMFH_CanIdle, &flags,
-                         &state, &closeDataHandler);
+  error = lv::MFH_Import(resource.get(), kBrand, opened, movie.get(), lv::kImportGivesIdleTime,
+                         &flags, &state, &closeDataHandler);
   if (!closeDataHandler) (void)handler.release();
   for (int i = 0; state && i < kMostIdleCalls; ++i) {
     int32_t idleFlags = 0;
-    if (lv::MFH_Idle(state, 0, &idleFlags) != 0 || (idleFlags & lv::kMFH_ImportComplete)) break;
+    if (lv::MFH_Idle(state, 0, &idleFlags) != 0 || (idleFlags & lv::kImportComplete)) break;
   }
   lv::MFH_Dispose(state);
   lvfuzz::UseMovie(*movie);

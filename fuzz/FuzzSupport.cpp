@@ -14,6 +14,7 @@
 #include "component/ComponentRows.h"
 #include "host/ComponentCall.h"
 #include "host/HostOperations.h"
+#include "host/ImportFlags.h"
 #include "platform/components/ComponentManager.h"
 #include "platform/notices/Notices.h"
 
@@ -31,7 +32,6 @@ using namespace lv::fourcc_literals;
 using lv::component::kIdleSelect;
 using lv::component::kImportFromDataRefSelect;
 
-constexpr int32_t kImportComplete = 0x40;
 constexpr size_t kSamplesAtEachEnd = 32;
 
 // The rows of the plug-in's registration data that the fuzz targets open.
@@ -94,7 +94,7 @@ lv::ComponentResult Importer::IdleUntilComplete(int maxCalls) const {
     int32_t flags = 0;
     lv::ComponentParameters p = lv::MakeParameters(kIdleSelect, int32_t(0), &flags);
     lv::ComponentResult result = lv::HostCallComponent(ci_, &p);
-    if (result != 0 || (flags & kImportComplete)) return result;
+    if (result != 0 || (flags & lv::kImportComplete)) return result;
   }
   return 0;
 }

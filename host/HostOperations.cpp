@@ -1,7 +1,6 @@
 #include "host/HostOperations.h"
 
-#include <type_traits>
-
+#include "host/ExceptionWall.h"
 #include "host/HostBinding.h"
 #include "host/HostErrors.h"
 
@@ -9,20 +8,6 @@ namespace lv {
 namespace {
 
 constexpr uint32_t kLookupDataSymbolSelector = 0x0032028A;
-
-// Not bound: error results answer -2095, handles, pointers and objects none, booleans false.
-template <class R>
-R NotBound() {
-  if constexpr (std::is_void_v<R>) {
-    return;
-  } else if constexpr (std::is_pointer_v<R>) {
-    return nullptr;
-  } else if constexpr (std::is_same_v<R, bool>) {
-    return false;
-  } else {
-    return static_cast<R>(kHostNotBound);
-  }
-}
 
 template <uint32_t Selector, class Signature>
 struct HostCall;
@@ -37,7 +22,7 @@ struct HostCall<Selector, R(A...)> {
     // The host's table is built from the same list, so the function has exactly this type.
     if (HostProc proc = binding::Resolve(Selector))
       return reinterpret_cast<R (*)(A...)>(proc)(args...);
-    return NotBound<R>();
+    return FailureAnswer<R>(kHostNotBound);  // not bound
   }
 };
 

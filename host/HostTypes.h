@@ -1,6 +1,6 @@
 // The types that cross the seam between the import library and the host platform. Both sides
-// compile against the seam's headers only: this one, HostOperations.def, ErrorCodes.def and
-// BaseAllocators.h.
+// compile against the seam's headers only: this one, HostOperations.def, ErrorCodes.def,
+// NoticeCodes.def, ImportFlags.h and BaseAllocators.h.
 #pragma once
 
 #include <cstddef>
@@ -151,13 +151,14 @@ using CallWithStorageEntry = ComponentResult (*)(void* storage, ComponentParamet
 
 }  // namespace lv
 
-// ---- types of later operations
+// ---- types that particular operations take
 
 #include <cstdarg>  // va_list of HostStringAppendFormat
 
 namespace lv {
 
-// The host's numbering of text encodings: 0x08000100 UTF-8, 0x0600 ASCII, 0x0420 code page 932 (Shift-JIS with vendor characters).
+// The host's numbering of text encodings: 0x08000100 UTF-8, 0x0600 ASCII, 0x0420 code page 932
+// (Shift-JIS with vendor characters).
 using TextEncoding = uint32_t;
 
 // Pin and lock flags of a handle, as HostSaveHandleState reports them.

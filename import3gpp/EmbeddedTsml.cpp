@@ -3,6 +3,7 @@
 #include "host/HandleDataRef.h"
 #include "host/HostErrors.h"
 #include "host/HostResources.h"
+#include "host/ImportFlags.h"
 #include "log/LogFiles.h"
 #include "tsml/TsmlConverter.h"
 
@@ -16,8 +17,6 @@ constexpr int32_t kTsmlDocumentOffset = 28;
 // The band of the telops, directly under the picture.
 constexpr int16_t kTextBandHeight = 36;
 constexpr TimeScale kTeXmlTimeScale = 600;
-// The timed-text importer reads no flag of these; they say a whole document is imported.
-constexpr int32_t kDocumentImportFlags = 1;
 
 // Puts a handle's pin state back as it was when the step began.
 class SavedHandleState {
@@ -92,8 +91,10 @@ OSErr ImportEmbeddedTsml(const Eat3GPPInstance& instance, Movie movie) {
   if (OSErr made = MakeHandleDataRef(teXml.get(), &dataRef)) return made;
   UniqueHandle dataRefOwner(dataRef);
   int32_t resultFlags = 0;
+  // The timed-text importer does not read kImportCreateTrack: without a target track it makes
+  // a new one for the whole document anyway.
   return OSErr(HostCallImportFromDataRef(importer.get(), dataRef, "hndl"_4cc, movie, nullptr,
-                                         nullptr, 0, nullptr, kDocumentImportFlags, &resultFlags));
+                                         nullptr, 0, nullptr, kImportCreateTrack, &resultFlags));
 }
 
 }  // namespace lv

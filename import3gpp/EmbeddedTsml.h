@@ -2,7 +2,7 @@
 // the library's own timed-text importer as a text track under the picture.
 #pragma once
 
-#include "component/InstanceRecords.h"
+#include "import3gpp/Eat3GPPInstance.h"
 
 namespace lv {
 

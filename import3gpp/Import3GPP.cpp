@@ -3,6 +3,7 @@
 #include "fragments/FragmentDriver.h"
 #include "host/HostErrors.h"
 #include "host/HostResources.h"
+#include "host/ImportFlags.h"
 #include "import3gpp/Brands.h"
 #include "import3gpp/EmbeddedTsml.h"
 #include "import3gpp/ImportMessages.h"
@@ -17,10 +18,6 @@ namespace {
 
 using namespace fourcc_literals;
 
-constexpr int32_t kReadPermission = 1;
-constexpr int32_t kBuildWithDataInFile = 0x40;
-constexpr int32_t kBuildForActiveMovie = 1;
-
 // What one import holds until it returns: the open data handler and the movie resource.
 struct ImportRun {
   Handle dataRef;
@@ -34,9 +31,9 @@ struct ImportRun {
 
 OSErr OpenDataHandler(ImportRun& run) {
   DataHandler opened = nullptr;
-  OSErr error = HostOpenMovieDataHandler(run.dataRef, run.dataRefType, nullptr, 0, nullptr,
-                                         HostGetMovieDataHandlerContext(run.movie, 0),
-                                         kReadPermission, &opened);
+  OSErr error =
+      HostOpenMovieDataHandler(run.dataRef, run.dataRefType, nullptr, 0, nullptr,
+                               HostGetMovieDataHandlerContext(run.movie, 0), kDataCanRead, &opened);
   run.handler.reset(opened);
   if (error) return error;
   return HostDataOpenForRead(run.handler.get());
@@ -47,16 +44,19 @@ OSErr OpenDataHandler(ImportRun& run) {
 OSErr TranslateMovieBox(Eat3GPPInstance& instance, ImportRun& run) {
   run.resource.reset(instance.movieBox);
   instance.movieBox = nullptr;
-  Handle resource = run.resource.release();
+  Handle resource = run.resource.get();  // the run owns it while it is rewritten
   OSErr error = TranslateMovieResource(&resource, instance.self, instance.brand);
-  run.resource.reset(resource);
+  if (resource != run.resource.get()) {  // rewritten: the movie box is released already
+    (void)run.resource.release();
+    run.resource.reset(resource);
+  }
   return error;
 }
 
 // The media data stay in the file: the host finds them through the import's data reference.
 OSErr BuildMovie(ImportRun& run) {
   MovieResourceSource source{run.resource.get(), uint32_t(HostHandleLength(run.resource.get()))};
-  int32_t flags = kBuildWithDataInFile | (HostGetMovieActive(run.movie) ? kBuildForActiveMovie : 0);
+  int32_t flags = kBuildIntoMovie | (HostGetMovieActive(run.movie) ? kBuildMovieActive : 0);
   Boolean note = 0;
   return HostBuildMovieFromResource(&run.movie, flags, &note, &ReadMovieResourceBytes, &source,
                                     run.dataRef, run.dataRefType);
@@ -79,21 +79,15 @@ OSErr RecordBrand(Movie movie, FourCC brand) {
   return HostSetMovieProperty(movie, "eat "_4cc, "brnd"_4cc, sizeof bytes, bytes);
 }
 
-// Failures of the system rather than of the file's contents.
-constexpr OSErr kSystemFailures[] = {kIoErr, kMemFullErr};
-
-// The movie fragments after the movie box. Errors of their contents do not fail the import: the
-// movie holds what the fragments before the failure added. A read that fails or memory that
-// runs out does, or the movie would lack samples without a word. While the file is still
-// arriving the fragment state keeps the data handler for the idle calls.
+// The movie fragments after the movie box; only the errors that MFH_FailsImport names fail the
+// import. While the file is still arriving the fragment state keeps the data handler for the
+// idle calls.
 OSErr ImportFragments(Eat3GPPInstance& instance, ImportRun& run) {
   Boolean closeDataHandler = 1;
   OSErr error = MFH_Import(run.resource.get(), instance.brand, run.handler.get(), run.movie,
                            run.inFlags, run.outFlags, &instance.fragmentState, &closeDataHandler);
   if (!closeDataHandler) (void)run.handler.release();
-  for (OSErr failure : kSystemFailures)
-    if (error == failure) return error;
-  return 0;
+  return MFH_FailsImport(error) ? error : OSErr(0);
 }
 
 OSErr ImportMovie(Eat3GPPInstance& instance, ImportRun& run) {

@@ -1,7 +1,7 @@
 // The 3GPP import flow behind the importer's data-reference selector.
 #pragma once
 
-#include "component/InstanceRecords.h"
+#include "import3gpp/Eat3GPPInstance.h"
 
 namespace lv {
 

@@ -1,11 +1,9 @@
 #include "import3gpp/ImportMessages.h"
 
 #include "host/HostOperations.h"
+#include "host/NoticeCodes.h"
 
 namespace lv {
-
-constexpr int32_t kNoMovieNotice = -1;
-constexpr int32_t kNoMovieDetailNotice = -2;
 
 void PostNoMovieNotices(Movie movie, ComponentInstance importer) {
   if (HostPostWarning(movie, importer, kNoMovieNotice, nullptr) == 0)

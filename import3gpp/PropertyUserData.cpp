@@ -1,5 +1,8 @@
 #include "import3gpp/PropertyUserData.h"
 
+#include <algorithm>
+
+#include "base/BoxReader.h"
 #include "base/ByteCursor.h"
 #include "host/HostErrors.h"
 #include "host/HostResources.h"
@@ -11,7 +14,6 @@ namespace {
 using namespace fourcc_literals;
 
 constexpr uint32_t kFirstItemOffset = 28;  // after the header, extended type and 4 unread bytes
-constexpr uint32_t kItemHeaderSize = 8;
 constexpr TextEncoding kPropertyTextEncoding = 0x0420;  // Japanese, code page 932
 constexpr TextEncoding kHostJapanese = 1;
 constexpr int16_t kJapanese = 11;
@@ -68,19 +70,19 @@ OSErr WalkItems(const TranslationSet* set, UserData userData, ByteCursor box) {
   uint32_t boxSize = 0;
   if (!box.Read32(boxSize)) return 0;
   // A declared size is trusted only as far as the bytes go.
-  uint32_t end = boxSize < box.Size() ? boxSize : uint32_t(box.Size());
-  for (uint32_t offset = kFirstItemOffset; offset + kItemHeaderSize < end;) {
-    uint32_t itemSize = 0;
-    FourCC itemType = 0;
-    ByteCursor item;
-    if (!box.Seek(offset) || !box.Read32(itemSize) || !box.Read32(itemType)) return 0;
-    if (itemSize < kItemHeaderSize || itemSize > end - offset) return 0;
-    if (!box.Sub(itemSize - kItemHeaderSize, item)) return 0;
-    offset += itemSize;
-    const TranslationRecord* record = FindTranslation(set, itemType);
+  size_t end = std::min<size_t>(boxSize, box.Size());
+  ByteCursor items;
+  if (end <= kFirstItemOffset || !box.Seek(kFirstItemOffset) ||
+      !box.Sub(end - kFirstItemOffset, items)) {
+    return 0;
+  }
+  // Items are walked while more than a header remains; a malformed one ends the walk.
+  Box item;
+  while (items.Remaining() > kBoxHeaderSize && NextBox(items, kCompactBoxes, item)) {
+    const TranslationRecord* record = FindTranslation(set, item.type);
     if (!record) continue;
     UniqueHandle text;
-    if (OSErr error = ItemText(*record, item, &text)) return error;
+    if (OSErr error = ItemText(*record, item.payload, &text)) return error;
     // A number that cannot be read has no text to add.
     if (!text) continue;
     if (OSErr error = HostAddUserDataText(userData, text.get(), record->toType, 1, kJapanese))

@@ -8,10 +8,10 @@
 #include "base/BoxReader.h"
 #include "base/ByteCursor.h"
 #include "base/ByteWriter.h"
+#include "fragments/DataReads.h"
 #include "host/HostErrors.h"
 #include "host/HostResources.h"
 #include "import3gpp/Brands.h"
-#include "import3gpp/DataReads.h"
 
 namespace lv {
 namespace {

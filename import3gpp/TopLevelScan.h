@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "component/InstanceRecords.h"
+#include "import3gpp/Eat3GPPInstance.h"
 
 namespace lv {
 

@@ -8,6 +8,7 @@
 #include "host/HandleDataRef.h"
 #include "host/HostErrors.h"
 #include "host/HostResources.h"
+#include "host/ImportFlags.h"
 #include "speech/AmrSoundDescription.h"
 
 namespace lv {
@@ -22,8 +23,6 @@ constexpr uint32_t kFramesPerSample = 10;
 constexpr uint32_t kReferencesPerBatch = 8;
 constexpr uint32_t kSamplesPerFrame = 160;  // 20 ms at 8000 Hz
 constexpr TimeScale kAmrTimeScale = 8000;
-constexpr int32_t kTrackAdded = 1;
-constexpr int32_t kAddToTargetTrack = 4;
 
 // Bytes of a frame, header included, by frame type; 0 for types that are not accepted.
 constexpr std::array<uint8_t, 16> kAmrFrameSize = {13, 14, 16, 18, 20, 21, 27, 32,
@@ -214,12 +213,12 @@ ComponentResult AmrImportFromDataRef(ImportAMRInstance* instance, Handle dataRef
                                      TimeValue atTime, TimeValue* addedDuration, int32_t inFlags,
                                      int32_t* outFlags) {
   if (outFlags) *outFlags = 0;
-  if (inFlags & kAddToTargetTrack) return kParamErr;
+  if (inFlags & kImportToTargetTrack) return kParamErr;
 
   DataHandler opened = nullptr;
   OSErr error =
       HostOpenMovieDataHandler(dataRef, dataRefType, nullptr, 0, HostGetMovieTimeBase(movie),
-                               HostGetMovieDataHandlerContext(movie, 0), 1, &opened);
+                               HostGetMovieDataHandlerContext(movie, 0), kDataCanRead, &opened);
   if (error) return error;
   UniqueComponent handler(opened);
 
@@ -230,7 +229,7 @@ ComponentResult AmrImportFromDataRef(ImportAMRInstance* instance, Handle dataRef
     if (build.track) HostDisposeTrack(build.track);
     build.track = nullptr;
   } else if (outFlags) {
-    *outFlags |= kTrackAdded;
+    *outFlags |= kImportTrackMade;
   }
   HostFreeHandle(instance->soundDescription);
   instance->soundDescription = nullptr;
@@ -242,7 +241,7 @@ ComponentResult AmrValidateDataRef(ImportAMRInstance* instance, Handle dataRef, 
                                    uint8_t* valid) {
   if (!valid) return kParamErr;
   *valid = 0;
-  Component handlerComponent = HostDataRefCanDo(dataRef, dataRefType, 1);
+  Component handlerComponent = HostDataRefCanDo(dataRef, dataRefType, kDataCanRead);
   if (!handlerComponent) return 0;
   ComponentInstance opened = nullptr;
   if (HostOpenComponent(handlerComponent, &opened) != 0 || !opened) return 0;

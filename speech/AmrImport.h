@@ -1,7 +1,7 @@
 // The AMR narrow-band speech importer (single-channel storage format of RFC 4867, section 5).
 #pragma once
 
-#include "component/InstanceRecords.h"
+#include "speech/ImportAMRInstance.h"
 
 namespace lv {
 

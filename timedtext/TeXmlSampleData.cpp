@@ -1,4 +1,5 @@
 // A sample's sampleData element: its text with style runs and markers, then its modifiers.
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <span>
@@ -11,6 +12,7 @@
 #include "timedtext/TeXmlImportState.h"
 #include "timedtext/TeXmlReading.h"
 #include "timedtext/TextSampleEncoding.h"
+#include "timedtext/TextScanning.h"
 #include "timedtext/ValueParsers.h"
 
 namespace lv {
@@ -148,6 +150,27 @@ OSErr ReadTextPieces(SampleDataReading& reading, XmlRef text, int32_t runStart,
     } else {
       return kParamErr;  // only markers may stand inside text
     }
+  }
+  return 0;
+}
+
+// The child nodes of sampleData that hold something: the white-space text between them only
+// lays the document out, while inside a text element it is caption content.
+OSErr CountNodesBesidesLayout(XmlRef data, int32_t* count) {
+  *count = 0;
+  int32_t nodes = HostXmlCountChildNodes(data);
+  if (nodes == 0) return 0;
+  XmlCursor node;
+  if (OSErr error = node.MakeElement(HostXmlGetParser(data))) return error;
+  std::string name, content;
+  for (int32_t i = 1; i <= nodes; ++i) {
+    if (OSErr error = HostXmlGetChildNode(data, i, node.get())) return error;
+    if (OSErr error = ReadNodeName(node.get(), &name)) return error;
+    if (name.empty()) {
+      if (OSErr error = ReadContent(node.get(), &content)) return error;
+      if (std::all_of(content.begin(), content.end(), IsBlank)) continue;
+    }
+    ++*count;
   }
   return 0;
 }
@@ -316,7 +339,8 @@ OSErr ParseSampleData(TeXmlImportState* state, XmlRef sample) {
   if (OSErr error = ReadAttribute(data.get(), "targetEncoding", 16, &value)) return error;
   if (value && !value->starts_with("utf8")) reading.form = SampleTextForm::kUtf16;
 
-  int32_t nodes = HostXmlCountChildNodes(data.get());
+  int32_t nodes = 0;
+  if (OSErr error = CountNodesBesidesLayout(data.get(), &nodes)) return error;
   int32_t texts = 0;
   if (OSErr error = CountChildren(data.get(), "text", &texts)) return error;
   if (OSErr error = ReadTextElements(reading, texts)) return error;

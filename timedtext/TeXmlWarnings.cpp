@@ -2,14 +2,13 @@
 #include <string>
 
 #include "host/HostOperations.h"
+#include "host/NoticeCodes.h"
 #include "timedtext/TeXmlImportState.h"
 
 namespace lv {
 
 namespace {
 
-constexpr OSErr kMissingAttributeWarning = -102;
-constexpr OSErr kBadValueWarning = -103;
 constexpr FourCC kSourcePositionAtom = 0x73706F73;  // 'spos'
 constexpr size_t kMaxNameBytes = 255;
 
@@ -54,7 +53,7 @@ OSErr ReadName(XmlRef ref, NameReader reader, std::string* name) {
   return error;
 }
 
-OSErr Post(const TeXmlImportState* state, OSErr code, const std::string& name,
+OSErr Post(const TeXmlImportState* state, int32_t code, const std::string& name,
            const PositionTexts& position, const std::string& detail) {
   return HostPostImportMessage(state->messageSource, kSeverityInfo, code, name.c_str(),
                                position.first.c_str(), position.second.c_str(), detail.c_str());

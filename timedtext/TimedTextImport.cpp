@@ -5,6 +5,7 @@
 
 #include "host/HostErrors.h"
 #include "host/HostResources.h"
+#include "host/ImportFlags.h"
 #include "timedtext/MovieNaturalBox.h"
 #include "timedtext/TextSampleEncoding.h"
 
@@ -14,12 +15,6 @@ using namespace fourcc_literals;
 
 namespace {
 
-constexpr int32_t kAddToTargetTrack = 4;  // input
-constexpr int32_t kOverlay = 2;           // input
-constexpr int32_t kNewTrackMade = 1;      // output
-constexpr int32_t kOverlayDone = 2;       // output
-constexpr int32_t kReadPermission = 1;
-constexpr int32_t kCanWriteNewData = 8;
 constexpr Fixed kUnitRate = 0x10000;
 constexpr Fixed kFallbackWidth = 160 << 16;
 constexpr Fixed kFallbackHeight = 48 << 16;
@@ -53,7 +48,7 @@ Media CreateTextMedia(EatTx3gInstance* instance, Movie movie, Track track) {
   HostGetMovieDefaultDataRef(movie, &defaultRef, &defaultRefType);
   UniqueHandle defaultOwner(defaultRef);
   TimeScale scale = instance->mediaCreationTimeScale;
-  if (defaultRef && HostDataRefCanDo(defaultRef, defaultRefType, kCanWriteNewData))
+  if (defaultRef && HostDataRefCanDo(defaultRef, defaultRefType, kDataCanWriteNewData))
     return HostCreateMedia(track, "text"_4cc, scale, nullptr, 0);
   UniqueHandle memoryRef = MakeMemoryDataRef();
   if (!memoryRef) return nullptr;
@@ -78,7 +73,7 @@ OSErr CreateTextTrack(EatTx3gInstance* instance, Movie movie, int32_t inFlags, T
   if (OSErr error = HostLastMovieError()) return error;
   if (!media) return kMemFullErr;
 
-  if (inFlags & kOverlay) {
+  if (inFlags & kImportOverlay) {
     // Below the movie's picture: undo the movie's translation, then move down by its height.
     MatrixRecord matrix{};
     HostGetTrackMatrix(track, &matrix);
@@ -102,11 +97,12 @@ OSErr CreateTextTrack(EatTx3gInstance* instance, Movie movie, int32_t inFlags, T
 // The target track, when the caller asked to add to it; -2009 when it cannot take text there.
 OSErr UsableTargetTrack(const ImportCall& call, Track* track) {
   *track = nullptr;
-  if (!(call.inFlags & kAddToTargetTrack)) return kNoErr;
+  if (!(call.inFlags & kImportToTargetTrack)) return kNoErr;
   Media media = HostGetTrackMedia(call.targetTrack);
   if (OSErr error = HostLastMovieError()) return error;
   if (!media || HostGetMediaHandlerType(media) != "text"_4cc) return kInvalidTrackForImport;
-  if ((call.inFlags & kOverlay) && HostTrackRangeOccupied(call.targetTrack, 2, call.atTime, 0))
+  if ((call.inFlags & kImportOverlay) &&
+      HostTrackRangeOccupied(call.targetTrack, 2, call.atTime, 0))
     return kInvalidTrackForImport;
   *track = call.targetTrack;
   return kNoErr;
@@ -137,8 +133,8 @@ OSErr PlaceSamples(EatTx3gInstance* instance, const ImportCall& call, Track trac
   TimeValue added = HostGetTrackDuration(track) - before;
   if (call.addedDuration) *call.addedDuration = added;
   OSErr error = kNoErr;
-  if (call.inFlags & kOverlay) {
-    SetOutFlag(call.outFlags, kOverlayDone);
+  if (call.inFlags & kImportOverlay) {
+    SetOutFlag(call.outFlags, kImportOverlaid);
     error = HostRemoveTrackRange(track, call.atTime + added, added);
   }
   HostSetMediaLanguage(media, int16_t(instance->state.language));
@@ -155,7 +151,7 @@ OSErr ImportDocument(EatTx3gInstance* instance, const ImportCall& call) {
     if (OSErr error = ParseTrackAttributes(&state, call.movie)) return error;
     OSErr error = CreateTextTrack(instance, call.movie, call.inFlags, &track);
     if (error) return error;
-    SetOutFlag(call.outFlags, kNewTrackMade);
+    SetOutFlag(call.outFlags, kImportTrackMade);
   }
   Media media = HostGetTrackMedia(track);
   if (OSErr error = HostLastMovieError()) return error;
@@ -222,7 +218,7 @@ OSErr OpenAndImport(EatTx3gInstance* instance, Handle dataRef, FourCC dataRefTyp
   DataHandler opened = nullptr;
   if (OSErr error = HostOpenMovieDataHandler(
           dataRef, dataRefType, nullptr, 0, HostGetMovieTimeBase(call.movie),
-          HostGetMovieDataHandlerContext(call.movie, 0), kReadPermission, &opened))
+          HostGetMovieDataHandlerContext(call.movie, 0), kDataCanRead, &opened))
     return error;
   if (!opened) return kCantOpenHandler;
   UniqueComponent handler(opened);
@@ -287,7 +283,7 @@ ComponentResult TimedTextValidateDataRef(EatTx3gInstance*, Handle dataRef, FourC
   if (!head) return 0;
   if (HostDataGetData(handler.get(), head.get(), 0, 0, kLength) != 0) return 0;
   PinnedHandle pin(head.get());
-  if (HostCompareText(*head, kDeclaration, kLength, kLength) == 0) *valid = 128;
+  if (HostCompareText(*head, kDeclaration, kLength, kLength) == 0) *valid = kValidityConfirmed;
   return 0;
 }
 

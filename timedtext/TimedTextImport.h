@@ -1,7 +1,7 @@
 // The timed-text importer's import and validation handlers.
 #pragma once
 
-#include "component/InstanceRecords.h"
+#include "timedtext/EatTx3gInstance.h"
 
 namespace lv {
 

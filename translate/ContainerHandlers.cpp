@@ -11,6 +11,7 @@
 #include "host/HostErrors.h"
 #include "host/HostOperations.h"
 #include "translate/RewriteContexts.h"
+#include "translate/UserDataText.h"
 
 namespace lv {
 namespace {
@@ -48,7 +49,6 @@ constexpr uint32_t kMaxNameLength = 255;  // what one length byte holds
 
 constexpr uint16_t kFirstPackedLanguage = 0x400;  // below: the host's own language codes
 constexpr uint16_t kUnspecifiedLanguage = 0x7FFF;
-constexpr int32_t kPackedIsoLanguage = 3;
 
 // Version and flags of the full atom whose header the cursor starts with.
 bool FullAtomFields(ByteCursor atom, uint8_t& version, uint32_t& flags) {
@@ -296,11 +296,7 @@ uint16_t HostLanguageOf(uint16_t language) {
   if (language < kFirstPackedLanguage || language == kUnspecifiedLanguage || (language & 0x8000)) {
     return language;
   }
-  int16_t hostLanguage = 0;
-  if (HostMapLanguageCode(kPackedIsoLanguage, language, &hostLanguage) != 0) {
-    return kUnspecifiedLanguage;
-  }
-  return uint16_t(hostLanguage);
+  return uint16_t(MapLanguageCode(language));
 }
 
 OSErr HandleMediaHeader(MovieRewriter* rewriter, FourCC, uint32_t atomSize, void* context) {

@@ -3,6 +3,7 @@
 #include "base/ByteCursor.h"
 #include "host/HostErrors.h"
 #include "host/HostOperations.h"
+#include "host/NoticeCodes.h"
 #include "translate/BoundedTextConversion.h"
 
 namespace lv {
@@ -13,10 +14,6 @@ constexpr int16_t kNoHostLanguage = 0x7FFF;
 constexpr uint32_t kTextOffset = 14;  // after the header, version and flags, and language
 constexpr uint32_t kShortestString = kTextOffset + 1;  // the terminating zero at least
 constexpr uint32_t kLongestRecordText = 0xFFFF;        // the record's length field
-
-constexpr int32_t kUnreadableText = -100;
-constexpr int32_t kRepeatedLanguage = -101;
-constexpr int32_t kUnknownVersion = -102;
 
 OSErr PassOver(MovieRewriter* rewriter, uint32_t atomSize, int32_t warning) {
   OSErr error = HostPostWarning(nullptr, rewriter->warningTarget, warning, nullptr);

@@ -19,7 +19,8 @@ struct UserTextKind {
   std::bitset<256> languagesSeen;  // by host language code
 };
 
-// The host language of a packed ISO 639-2/T code, or 0x7FFF when the host has none for it.
+// The host language of a packed ISO 639-2/T code, or 0x7FFF (unspecified) when the host has
+// none for it.
 int16_t MapLanguageCode(uint16_t packed);
 
 // Adds the string atom at readOffset to the kind's records, or passes it over with a warning

@@ -6,7 +6,7 @@
 #include "base/ByteWriter.h"
 #include "host/HostErrors.h"
 #include "platform/PlatformOps.h"
-#include "platform/movie/HandleBytes.h"
+#include "platform/memory/HandleBytes.h"
 
 namespace lvp {
 std::vector<uint8_t> HandleCopy(lv::Handle h) {

@@ -11,7 +11,7 @@
 #include "platform/PlatformOps.h"
 #include "platform/codecs/AudioChannels.h"
 #include "platform/codecs/DescriptionAtoms.h"
-#include "platform/movie/HandleBytes.h"
+#include "platform/memory/HandleBytes.h"
 
 namespace lvp {
 namespace {

@@ -4,7 +4,7 @@
 #include "host/HostErrors.h"
 #include "platform/codecs/DescriptionAtoms.h"
 #include "platform/codecs/VideoDescription.h"
-#include "platform/movie/HandleBytes.h"
+#include "platform/memory/HandleBytes.h"
 
 namespace lvp {
 namespace {

@@ -8,26 +8,14 @@
 #include <new>
 
 #include "host/HostErrors.h"
-#include "platform/codecs/CodecComponents.h"
 #include "platform/components/Manifest.h"
 #include "platform/components/Registry.h"
-#include "platform/data/DataHandlers.h"
 
 namespace lvp {
 // Never destroyed: plug-in instances may still be closed while the process exits.
 Registry& Registry::WithoutBuiltins() {
   static Registry* registry = new Registry();
   return *registry;
-}
-
-// The host's own components are there before anyone looks.
-Registry& Registry::Instance() {
-  static std::once_flag builtins;
-  std::call_once(builtins, [] {
-    RegisterDataHandlers();
-    RegisterCodecComponents();
-  });
-  return WithoutBuiltins();
 }
 
 lv::Component Registry::Add(std::unique_ptr<lv::ComponentRecord> record) {

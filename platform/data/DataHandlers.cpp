@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "host/HostErrors.h"
+#include "host/ImportFlags.h"
 #include "platform/PlatformOps.h"
 #include "platform/components/ComponentManager.h"
 #include "platform/data/FileDataHandler.h"
@@ -15,7 +16,8 @@ using namespace lv::fourcc_literals;
 
 constexpr lv::FourCC kDataHandlerType = "dhlr"_4cc;
 constexpr lv::FourCC kManufacturer = "krvo"_4cc;
-constexpr int32_t kCanRead = 1;  // the only capability; writing new media data is not offered
+// Reading is the only capability; writing new media data is not offered.
+using lv::kDataCanRead;
 
 template <class T>
 std::unique_ptr<InternalComponent> Make() {
@@ -42,8 +44,8 @@ lv::OSErr OpenFor(lv::Handle dataRef, lv::FourCC dataRefType, int32_t flags,
                   lv::DataHandler* handler) {
   if (!handler) return lv::kParamErr;
   *handler = nullptr;
-  if (!dataRef || (flags & ~kCanRead)) return lv::kParamErr;
-  lv::Component component = HostDataRefCanDo(dataRef, dataRefType, kCanRead);
+  if (!dataRef || (flags & ~kDataCanRead)) return lv::kParamErr;
+  lv::Component component = HostDataRefCanDo(dataRef, dataRefType, kDataCanRead);
   if (!component) return lv::kBadComponentType;  // no handler for the type
   lv::ComponentInstance opened = nullptr;
   if (lv::OSErr error = HostOpenComponent(component, &opened)) return error;
@@ -51,7 +53,7 @@ lv::OSErr OpenFor(lv::Handle dataRef, lv::FourCC dataRefType, int32_t flags,
   DataHandler* data = InternalOf<DataHandler>(opened);
   if (!data) return lv::kBadComponentType;
   if (lv::OSErr error = data->SetDataRef(dataRef)) return error;
-  if (flags & kCanRead) {
+  if (flags & kDataCanRead) {
     if (lv::OSErr error = data->OpenForRead()) return error;
   }
   *handler = instance.release();
@@ -71,7 +73,7 @@ void RegisterDataHandlers() {
 
 // The reference itself is not looked at: a handler takes any reference of its type.
 lv::Component lvp::HostDataRefCanDo(lv::Handle, lv::FourCC dataRefType, int32_t flags) {
-  if (flags & ~kCanRead) return nullptr;
+  if (flags & ~kDataCanRead) return nullptr;
   lv::ComponentDescription looking{kDataHandlerType, dataRefType, kManufacturer, 0, 0};
   return dataRefType ? HostFindComponent(nullptr, &looking) : nullptr;
 }

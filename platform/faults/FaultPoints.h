@@ -9,7 +9,7 @@
 namespace lvp {
 namespace faults {
 
-constexpr int kFaultKinds = 2;
+constexpr int kFaultKinds = 3;
 extern std::atomic<bool> gArmed[kFaultKinds];
 // Counts one occasion of an armed fault; true when it is the one to fail.
 bool Strikes(Fault fault);

@@ -1,5 +1,6 @@
 #include <new>
 
+#include "platform/PlatformOps.h"
 #include "platform/faults/FaultPoints.h"
 
 namespace lvp {
@@ -40,3 +41,7 @@ void ThrowIfAllocationFails() {
 }
 
 }  // namespace lvp
+
+bool lvp::HostLibraryAllocationFails() {
+  return faults::Armed(Fault::kLibraryAllocation) && faults::Strikes(Fault::kLibraryAllocation);
+}

@@ -3,7 +3,7 @@
 
 #include "platform/PlatformOps.h"
 #include "platform/faults/FaultPoints.h"
-#include "platform/movie/HandleBytes.h"
+#include "platform/memory/HandleBytes.h"
 #include "platform/movie/Movie.h"
 #include "platform/movie/OperationFrame.h"
 #include "platform/movie/StagedSampleTable.h"

@@ -1,7 +1,7 @@
 // The host operations on user data.
 #include "platform/PlatformOps.h"
 #include "platform/faults/FaultPoints.h"
-#include "platform/movie/HandleBytes.h"
+#include "platform/memory/HandleBytes.h"
 #include "platform/movie/OperationFrame.h"
 #include "platform/movie/UserData.h"
 

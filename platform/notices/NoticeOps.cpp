@@ -25,13 +25,9 @@ std::vector<std::string> Texts(std::initializer_list<const char*> given) {
 
 lv::OSErr Post(lv::ComponentInstance source, int16_t severity, int32_t code,
                std::initializer_list<const char*> texts) {
-  try {
-    ThrowIfAllocationFails();
-    NoticeStore::Instance().Post(source, code, severity, Texts(texts));
-    return 0;
-  } catch (const std::bad_alloc&) {
-    return lv::kMemFullErr;
-  }
+  ThrowIfAllocationFails();
+  NoticeStore::Instance().Post(source, code, severity, Texts(texts));
+  return 0;
 }
 
 bool ValidSeverity(int16_t severity) {
@@ -63,9 +59,5 @@ void lvp::HostClearImportMessages(lv::ComponentInstance source) {
 }
 
 lv::ImportMessageList lvp::HostGetImportMessages(lv::ComponentInstance source) {
-  try {
-    return NoticeStore::Instance().PendingList(source);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
+  return NoticeStore::Instance().PendingList(source);
 }

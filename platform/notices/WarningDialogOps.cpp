@@ -35,14 +35,10 @@ std::string Block(const uint8_t* title, const uint8_t* message,
 
 lv::WarningDialog lvp::HostNewWarningDialog(const uint8_t* title, const uint8_t* message, int32_t,
                                             int32_t, lv::ImportMessageList messages) {
-  try {
-    auto* dialog = new lv::WarningDialogRecord{Block(title, message, messages)};
-    std::fputs(dialog->text.c_str(), stderr);
-    std::fflush(stderr);
-    return dialog;
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
+  auto* dialog = new lv::WarningDialogRecord{Block(title, message, messages)};
+  std::fputs(dialog->text.c_str(), stderr);
+  std::fflush(stderr);
+  return dialog;
 }
 
 // Nothing waits for a user here: a null event comes at once.

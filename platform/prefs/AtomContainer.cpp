@@ -42,6 +42,7 @@ lv::OSErr InsertChildAtom(lv::AtomContainer container, lv::Atom parent, lv::Four
   if (FindChild(container, parent, type, [&](const AtomRecord& a) { return a.id == id; }))
     return lv::kDuplicateAtomErr;  // that type and ID under that parent
   try {
+    ThrowIfAllocationFails();
     container->atoms.push_back({parent, type, id, {data.begin(), data.end()}});
   } catch (const std::bad_alloc&) {
     return lv::kMemFullErr;

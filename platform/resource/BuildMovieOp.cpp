@@ -2,9 +2,10 @@
 #include <vector>
 
 #include "host/HostErrors.h"
+#include "host/ImportFlags.h"
 #include "platform/PlatformOps.h"
 #include "platform/faults/FaultPoints.h"
-#include "platform/movie/HandleBytes.h"
+#include "platform/memory/HandleBytes.h"
 #include "platform/movie/Movie.h"
 #include "platform/movie/OperationFrame.h"
 #include "platform/resource/MovieBuilder.h"
@@ -13,12 +14,9 @@
 namespace lvp {
 namespace {
 
-// The build's flags: the movie is active afterwards; the tracks go into the movie that *movie
-// names (without it, a new movie is made and left in *movie, the one named before staying the
-// caller's).
-constexpr int32_t kBuildActive = 0x01;
-constexpr int32_t kBuildIntoMovie = 0x40;
-constexpr int32_t kKnownBuildFlags = kBuildActive | kBuildIntoMovie;
+// Without kBuildIntoMovie, a new movie is made and left in *movie, the one named before staying
+// the caller's.
+constexpr int32_t kKnownBuildFlags = lv::kBuildMovieActive | lv::kBuildIntoMovie;
 
 }  // namespace
 }  // namespace lvp
@@ -29,7 +27,7 @@ lv::OSErr lvp::HostBuildMovieFromResource(lv::Movie* movie, int32_t flags, lv::B
                                           lv::Handle dataRef, lv::FourCC dataRefType) {
   return RunMovieOp([&]() -> lv::OSErr {
     if (note) *note = 0;
-    bool into = (flags & kBuildIntoMovie) != 0;
+    bool into = (flags & lv::kBuildIntoMovie) != 0;
     if (!movie || (into && !*movie) || !reader || !dataRef || (flags & ~kKnownBuildFlags))
       return lv::kParamErr;
     ThrowIfAllocationFails();
@@ -46,7 +44,7 @@ lv::OSErr lvp::HostBuildMovieFromResource(lv::Movie* movie, int32_t flags, lv::B
     lv::MovieRecord& target = into ? **movie : *made;
     bool outside = false;
     if (lv::OSErr error = resource::BuildMovie(movieAtom, target, given, outside)) return error;
-    target.SetActive((flags & kBuildActive) != 0);
+    target.SetActive((flags & lv::kBuildMovieActive) != 0);
     if (!into) *movie = made.release();
     if (note) *note = outside ? 1 : 0;
     return lv::kNoErr;

@@ -5,8 +5,8 @@
 #include "host/HostErrors.h"
 #include "platform/PlatformOps.h"
 #include "platform/codecs/VideoDescription.h"
+#include "platform/memory/HandleBytes.h"
 #include "platform/memory/Handles.h"
-#include "platform/movie/HandleBytes.h"
 #include "platform/movie/SampleDescriptionBytes.h"
 #include "platform/resource/AtomView.h"
 

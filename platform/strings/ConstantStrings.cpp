@@ -2,7 +2,6 @@
 // and thread for the life of the process.
 #include <memory>
 #include <mutex>
-#include <new>
 #include <string>
 #include <unordered_map>
 
@@ -39,10 +38,6 @@ ConstantTable& Constants() {
 
 lv::BaseString lvp::HostConstantString(const char* literal) {
   if (!literal) return nullptr;
-  try {
-    StringRecord* record = Constants().StringFor(literal);
-    return record ? ObjectOf(record) : nullptr;
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
+  StringRecord* record = Constants().StringFor(literal);
+  return record ? ObjectOf(record) : nullptr;
 }

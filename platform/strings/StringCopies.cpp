@@ -1,6 +1,5 @@
 // The host operations that make strings from strings and bytes, and bytes from strings.
 #include <memory>
-#include <new>
 #include <span>
 
 #include "platform/PlatformOps.h"
@@ -12,15 +11,11 @@
 namespace lvp {
 namespace {
 
-// A new string holding the units, or none when they pass its limit or memory runs out.
+// A new string holding the units, or none when they pass its limit.
 lv::BaseString NewString(bool isMutable, int32_t maxLength, std::u16string_view units) {
-  try {
-    auto record = std::make_unique<StringRecord>(isMutable, maxLength);
-    if (!record->AppendUnits(units)) return nullptr;
-    return ObjectOf(record.release());
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
+  auto record = std::make_unique<StringRecord>(isMutable, maxLength);
+  if (!record->AppendUnits(units)) return nullptr;
+  return ObjectOf(record.release());
 }
 
 }  // namespace
@@ -46,13 +41,9 @@ lv::BaseString lvp::HostStringFromBytes(lv::BaseAllocator allocator, const void*
   if (!CreatesObjects(allocator) || length < 0 || (length > 0 && !bytes)) return nullptr;
   if (AllocationFails()) return nullptr;
   std::span<const uint8_t> text(static_cast<const uint8_t*>(bytes), size_t(length));
-  try {
-    auto record = std::make_unique<StringRecord>(false, 0);
-    if (!record->AppendEncoded(encoding, text)) return nullptr;
-    return ObjectOf(record.release());
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
+  auto record = std::make_unique<StringRecord>(false, 0);
+  if (!record->AppendEncoded(encoding, text)) return nullptr;
+  return ObjectOf(record.release());
 }
 
 // The object owns its bytes. None when a character cannot be written in the encoding.
@@ -60,11 +51,7 @@ lv::BaseData lvp::HostStringToData(lv::BaseAllocator allocator, lv::BaseString s
                                    lv::TextEncoding encoding) {
   const StringRecord* source = BaseRecordOf<StringRecord>(string);
   if (!CreatesObjects(allocator) || !source || AllocationFails()) return nullptr;
-  try {
-    std::vector<uint8_t> bytes;
-    if (source->Encode(encoding, bytes) || bytes.size() > size_t(INT32_MAX)) return nullptr;
-    return ObjectOf(new DataRecord(std::move(bytes)));
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
+  std::vector<uint8_t> bytes;
+  if (source->Encode(encoding, bytes) || bytes.size() > size_t(INT32_MAX)) return nullptr;
+  return ObjectOf(new DataRecord(std::move(bytes)));
 }

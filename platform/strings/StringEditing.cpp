@@ -34,10 +34,7 @@ void lvp::HostStringAppend(lv::BaseMutableString string, lv::BaseString appended
   StringRecord* record = MutableRecordOf(string);
   const StringRecord* source = BaseRecordOf<StringRecord>(appended);
   if (!record || !source) return;
-  try {
-    (void)record->AppendUnits(std::u16string(source->Units()));
-  } catch (const std::bad_alloc&) {
-  }
+  (void)record->AppendUnits(std::u16string(source->Units()));
 }
 
 // Left to right, each match within the range and after the previous one; replacements are not
@@ -87,8 +84,5 @@ void lvp::HostStringTrimWhitespace(lv::BaseMutableString string) {
   while (first < last && IsUnicodeWhitespace(text[first])) ++first;
   while (last > first && IsUnicodeWhitespace(text[last - 1])) --last;
   if (first == 0 && last == text.size()) return;
-  try {
-    (void)record->ReplaceUnits(text.substr(first, last - first));
-  } catch (const std::bad_alloc&) {
-  }
+  (void)record->ReplaceUnits(text.substr(first, last - first));
 }

@@ -50,24 +50,17 @@ void lvp::HostStringAppendFormat(lv::BaseMutableString string, const char* forma
                                  va_list arguments) {
   StringRecord* record = BaseRecordOf<StringRecord>(string);
   if (!record || !record->Mutable() || !format) return;
-  try {
-    std::string text;
-    if (Format(format, arguments, text)) (void)record->AppendUtf8(text);
-  } catch (const std::bad_alloc&) {
-  }
+  std::string text;
+  if (Format(format, arguments, text)) (void)record->AppendUtf8(text);
 }
 
 bool lvp::HostStringGetCString(lv::BaseString string, char* buffer, int32_t capacity,
                                lv::TextEncoding encoding) {
   const StringRecord* record = BaseRecordOf<StringRecord>(string);
   if (!record || !buffer || capacity < 1) return false;
-  try {
-    std::vector<uint8_t> bytes;
-    if (record->Encode(encoding, bytes) || bytes.size() >= size_t(capacity)) return false;
-    if (!bytes.empty()) std::memcpy(buffer, bytes.data(), bytes.size());
-    buffer[bytes.size()] = '\0';
-    return true;
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+  std::vector<uint8_t> bytes;
+  if (record->Encode(encoding, bytes) || bytes.size() >= size_t(capacity)) return false;
+  if (!bytes.empty()) std::memcpy(buffer, bytes.data(), bytes.size());
+  buffer[bytes.size()] = '\0';
+  return true;
 }

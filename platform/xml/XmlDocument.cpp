@@ -17,9 +17,11 @@ namespace {
 constexpr lv::FourCC kNodeAtom = 0x6E6F6465;      // 'node'
 constexpr lv::FourCC kPositionAtom = 0x73706F73;  // 'spos'
 
-// Whitespace between elements is dropped, a lone whitespace text is kept; character and the
-// predefined entity references are expanded and nothing else: no DTD is read.
-constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
+// Text made only of white space is kept wherever it stands: in mixed content it is content
+// (a space between two markers of a caption), and only the reader knows which elements merely
+// lay the document out. Character and the predefined entity references are expanded and
+// nothing else: no DTD is read.
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata;
 
 uint16_t Clamp16(size_t value) {
   return uint16_t(std::min<size_t>(value, std::numeric_limits<uint16_t>::max()));
@@ -82,6 +84,7 @@ lv::OSErr ParseXmlBytes(lv::XmlParserRecord* parser, const char* bytes, size_t s
   parser->namedChildren = {};
   parser->contentChildren = {};
   parser->positionAtoms.clear();
+  parser->lastPositionAtomID = 0;
   if (parser->positions) {
     lvp::HostDisposeAtomContainer(parser->positions);
     parser->positions = nullptr;
@@ -100,12 +103,8 @@ lv::OSErr ParseXmlBytes(lv::XmlParserRecord* parser, const char* bytes, size_t s
     parser->tree.reset();
     return result.status == pugi::status_out_of_memory ? lv::kMemFullErr : lv::kXmlNotWellFormed;
   }
-  try {
-    parser->source.assign(bytes, size);
-    parser->lineStarts = LineStarts(parser->source.data(), size);
-  } catch (const std::bad_alloc&) {
-    return lv::kMemFullErr;
-  }
+  parser->source.assign(bytes, size);
+  parser->lineStarts = LineStarts(parser->source.data(), size);
   parser->parsed = true;
   return lvp::HostNewAtomContainer(&parser->positions);
 }
@@ -128,8 +127,8 @@ lv::OSErr SourceAtomOf(lv::XmlRefRecord* ref, lv::Atom* atom) {
     return 0;
   }
   lv::Atom made = 0;
-  auto id = lv::AtomID(parser->positionAtoms.size() + 1);
-  lv::OSErr error = InsertChildAtom(parser->positions, 0, kNodeAtom, id, {}, &made);
+  lv::OSErr error =
+      InsertChildAtom(parser->positions, 0, kNodeAtom, ++parser->lastPositionAtomID, {}, &made);
   if (error) return error;
   ptrdiff_t offset = ref->attribute ? AttributeOffset(parser, ref) : OffsetOf(ref);
   if (offset >= 0 && ref->node.type() != pugi::node_document) {
@@ -139,11 +138,7 @@ lv::OSErr SourceAtomOf(lv::XmlRefRecord* ref, lv::Atom* atom) {
     error = InsertChildAtom(parser->positions, made, kPositionAtom, 1, record, nullptr);
     if (error) return error;
   }
-  try {
-    parser->positionAtoms.emplace(key, made);
-  } catch (const std::bad_alloc&) {
-    return lv::kMemFullErr;
-  }
+  parser->positionAtoms.emplace(key, made);
   *atom = made;
   return 0;
 }

@@ -33,6 +33,9 @@ struct lv::XmlParserRecord {
   std::vector<size_t> lineStarts;         // byte offsets at which the source's lines begin
   lv::AtomContainer positions = nullptr;  // one atom per node asked about, holding its 'spos'
   std::unordered_map<const void*, lv::Atom> positionAtoms;
+  // IDs of the node atoms come from a count of their own: an atom left behind by a lookup that
+  // ran out of memory must not take the ID of the next one.
+  lv::AtomID lastPositionAtomID = 0;
   bool parsed = false;
 };
 

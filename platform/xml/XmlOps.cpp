@@ -132,11 +132,7 @@ lv::OSErr lvp::HostXmlGetContentSize(lv::XmlRef node, int32_t, int32_t* size) {
   if (!size) return lv::kParamErr;
   *size = 0;
   if (!node || !node->node || node->attribute) return lv::kParamErr;
-  try {
-    *size = int32_t(ContentOf(node->node).size());
-  } catch (const std::bad_alloc&) {
-    return lv::kMemFullErr;
-  }
+  *size = int32_t(ContentOf(node->node).size());
   return 0;
 }
 
@@ -146,14 +142,10 @@ lv::OSErr lvp::HostXmlGetContent(lv::XmlRef node, int32_t, int32_t capacity, voi
   if (!node || !node->node || node->attribute || capacity < 0 || (capacity > 0 && !buffer)) {
     return lv::kParamErr;
   }
-  try {
-    std::string content = ContentOf(node->node);
-    size_t n = std::min(content.size(), size_t(capacity));
-    if (n) std::memcpy(buffer, content.data(), n);
-    if (size) *size = int32_t(n);
-  } catch (const std::bad_alloc&) {
-    return lv::kMemFullErr;
-  }
+  std::string content = ContentOf(node->node);
+  size_t n = std::min(content.size(), size_t(capacity));
+  if (n) std::memcpy(buffer, content.data(), n);
+  if (size) *size = int32_t(n);
   return 0;
 }
 

@@ -1,5 +1,8 @@
-// The table look-up on its own, on a table made for the test.
+// The table look-up and the thunks on their own, on a table made for the test.
 #include <gtest/gtest.h>
+
+#include <new>
+#include <stdexcept>
 
 #include "component/ComponentRows.h"
 
@@ -47,6 +50,26 @@ TEST(Thunk, RefusesABlockShorterThanTheHandlersParameters) {
   EXPECT_EQ(Thunk<&Answer>(nullptr, &p), 77);
   p.paramSize = 0;
   EXPECT_EQ(Thunk<&Answer>(nullptr, &p), kParamErr);
+}
+
+// Handlers that throw what library code can throw; the parameter picks which.
+ComponentResult Throws(void*, int32_t what) {
+  if (what == 0) throw std::bad_alloc();
+  if (what == 1) throw std::length_error("vector");
+  throw 42;
+}
+
+TEST(Thunk, AnswersWhatItsHandlerThrowsWithAResultCode) {
+  struct Case {
+    int32_t what;
+    ComponentResult result;
+  };
+  for (Case c : {Case{0, kMemFullErr}, Case{1, kInternalErr}, Case{2, kInternalErr}}) {
+    SCOPED_TRACE(c.what);
+    ComponentParameters p = MakeParameters(3, c.what);
+    EXPECT_EQ(Thunk<&Throws>(nullptr, &p), c.result);
+  }
+  static_assert(noexcept(Thunk<&Throws>(nullptr, nullptr)));
 }
 
 }  // namespace

@@ -95,6 +95,19 @@ TEST(FaultSwitch, FailsTheArmedAllocationOnly) {
   }
 }
 
+// The plug-in's operator new asks this operation; the host's own allocations are not counted.
+TEST(FaultSwitch, FailsTheArmedAllocationOfThePluginLibraryOnly) {
+  lvtest::RegisterPlugin();
+  lvp::ArmFault(Fault::kLibraryAllocation, 2);
+  EXPECT_FALSE(lv::HostLibraryAllocationFails());
+  EXPECT_EQ(ErrorOfHandle(lv::HostMakeHandle(16)), 0);
+  EXPECT_TRUE(lv::HostLibraryAllocationFails());
+  EXPECT_FALSE(lv::HostLibraryAllocationFails());
+  lvp::DisarmFault(Fault::kLibraryAllocation);
+  EXPECT_FALSE(lv::HostLibraryAllocationFails());
+  EXPECT_EQ(lvp::FaultOccasions(Fault::kLibraryAllocation), 3);
+}
+
 // Each reads four bytes at offset 2 into the buffer: "AMR\n" of the magic.
 struct ReadOp {
   const char* name;

@@ -1,5 +1,6 @@
-// Every import path with the host failing one data handler read, or one allocation, at a time:
-// the import gives a named error (the AMR importer then leaves no track) or the very movie of a
+// Every import path with the host failing one data handler read, or one allocation, or the
+// plug-in failing one allocation of its own, at a time: the import gives a named error (-108 for
+// the plug-in's own allocation; the AMR importer then leaves no track) or the very movie of a
 // clean import, keeps no file open and leaks nothing, and the same instance then imports the
 // file cleanly again.
 #include <dirent.h>
@@ -17,9 +18,9 @@
 #include <tuple>
 #include <vector>
 
-#include "component/InstanceRecords.h"
 #include "fragments/FragmentState.h"
 #include "host/HostErrors.h"
+#include "import3gpp/Eat3GPPInstance.h"
 #include "platform/components/ComponentManager.h"
 #include "platform/data/SimulatedDownload.h"
 #include "platform/faults/FaultSwitch.h"
@@ -95,12 +96,15 @@ std::vector<FaultCase> FaultCases() {
   for (const ImportPath& path : kPaths) {
     if (path.readsData) cases.push_back({path, Fault::kDataRead});
     cases.push_back({path, Fault::kAllocation});
+    // The AMR importer keeps all it makes in host memory: its code allocates nothing itself.
+    if (path.importer != "amr "_4cc) cases.push_back({path, Fault::kLibraryAllocation});
   }
   return cases;
 }
 
 const char* NameOf(Fault fault) {
-  return fault == Fault::kDataRead ? "DataRead" : "Allocation";
+  constexpr const char* kNames[] = {"DataRead", "Allocation", "LibraryAllocation"};
+  return kNames[int(fault)];
 }
 
 std::string NameOf(const FaultCase& c) {
@@ -309,6 +313,9 @@ TEST_P(ImportFaults, FailEachOccasionByNameAndImportCleanlyAfterwards) {
     } else {
       EXPECT_NE(lvimport::DescribeResult(failed.result).name, "unknownErr")
           << "result " << failed.result << " is no code of the system";
+      if (fault == Fault::kLibraryAllocation) {
+        EXPECT_EQ(failed.result, lv::kMemFullErr);
+      }
       // What a failed import left in the movie can still be walked whole.
       (void)Printed(failed);
       if (path.errorLeavesNoTrack) {

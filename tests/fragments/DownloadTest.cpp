@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "host/HostErrors.h"
+#include "tests/fragments/FragmentFixtures.h"
 #include "tests/fragments/SpeechFragments.h"
 #include "tests/import3gpp/ImportFixtures.h"
+#include "tests/support/ExternalProgram.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -100,6 +103,57 @@ TEST(FragmentDownload, MoofBeyondTheEndOfTheFileDoesNotKeepTheImportWaiting) {
   std::vector<size_t> counts = IdleUntilComplete(run, arrival);
   EXPECT_EQ(counts.back(), 7u);
   EXPECT_EQ(run.LoadState(), kLoaded);
+}
+
+// The first fragment holds two samples of track 1, then a track fragment of track 2, which the
+// movie lacks; a good fragment follows.
+Bytes FileWithAFragmentOfNoTrack() {
+  Bytes head = lvtest::FragmentedSpeechFile("3gp6", true, {});
+  auto moof = [](uint64_t data) {
+    lvtest::TfhdFields fields{
+        .baseDataOffset = data, .sampleDescriptionIndex = 1, .defaultDuration = 160};
+    auto traf = [&](uint32_t track) {
+      return Box("traf").Children(
+          {lvtest::Tfhd(0x00000B, track, fields), lvtest::Trun(0x000200, {{.size = 13}})});
+    };
+    return Box("moof").Children({lvtest::Mfhd(1), traf(1), traf(2)}).Build();
+  };
+  uint64_t data = head.size() + moof(0).size() + 8;
+  Bytes first = Concat({head, moof(data), Box("mdat").Zeros(13).Build()});
+  uint64_t next = first.size() + lvtest::SpeechMoof(2, 0, {15}).Build().size() + 8;
+  return Concat({first, lvtest::SpeechMoof(2, next, {15}).Build(), Box("mdat").Zeros(15).Build()});
+}
+
+// An error met on an idle call ends the fragment import as it does on a file read at once: the
+// same samples, and no failure of the import, also as the command line tells it.
+TEST(FragmentDownload, AFragmentErrorEndsTheImportAsWhenTheFileIsReadAtOnce) {
+  Bytes file = FileWithAFragmentOfNoTrack();
+  std::vector<Spot> whole = WholeImport(file);
+  EXPECT_EQ(whole.size(), 1u) << "what came before the error stays";
+  {
+    lvtest::SimulatedArrival arrival(600);
+    lvtest::FileRef ref(file);
+    ImporterRun run(ref.get(), "alis"_4cc, kCanIdle);
+    ASSERT_EQ(run.Result(), 0);
+    ASSERT_EQ(run.Flags() & kWantsIdle, kWantsIdle) << "the error is met on an idle call";
+    IdleUntilComplete(run, arrival);
+    EXPECT_EQ(run.LoadState(), kLoaded);
+    EXPECT_EQ(run.SpotsOfFirstTrack(), whole);
+    EXPECT_EQ(run.Idle(), kComplete);
+  }
+
+  lvtest::TempDir folder;
+  std::string path = lvtest::ShellQuoted(folder.Write("no_track.3gp", file));
+  std::string program = lvtest::ShellQuoted(LVIMPORT_PROGRAM) + " --json --samples ";
+  lvtest::CommandResult atOnce = lvtest::RunCommand(program + path);
+  EXPECT_EQ(atOnce.exitStatus, 0) << atOnce.output;
+  ASSERT_NE(atOnce.output.find("\"samples\""), std::string::npos) << atOnce.output;
+  // About a quarter of a second for the whole file.
+  std::string rate = std::to_string(file.size() * 4);
+  lvtest::CommandResult arriving =
+      lvtest::RunCommand(program + "--download-rate " + rate + " " + path);
+  EXPECT_EQ(arriving.exitStatus, 0);
+  EXPECT_EQ(arriving.output, atOnce.output);
 }
 
 // Under the sanitizers this also makes sure that the pending state and its data handler are

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/components/ImportService.h"
+#include "platform/importing/ImportService.h"
 #include "platform/movie/Movie.h"
 #include "tests/support/ComponentHarness.h"
 #include "tests/support/ExternalProgram.h"

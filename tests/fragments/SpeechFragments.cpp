@@ -4,8 +4,8 @@
 
 #include <climits>
 
-#include "component/InstanceRecords.h"
 #include "host/HostOperations.h"
+#include "import3gpp/Eat3GPPInstance.h"
 #include "platform/components/ComponentManager.h"
 #include "platform/data/SimulatedDownload.h"
 #include "tests/fragments/FragmentFixtures.h"

@@ -4,6 +4,7 @@
 // moof 84 with an mdat of 15: 789 bytes), its offsets worked out by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,6 +13,7 @@
 #include "fragments/FragmentState.h"
 #include "host/HostErrors.h"
 #include "host/HostOperations.h"
+#include "tests/fragments/FragmentFixtures.h"
 #include "tests/fragments/SpeechFragments.h"
 #include "tests/import3gpp/ImportFixtures.h"
 #include "tests/support/ScopedEnv.h"
@@ -170,6 +172,56 @@ TEST(FragmentTrace, GoldenTraceOfAFailure) {
   EXPECT_EQ(setting.LogLines(), Join({StartLines("648"),
                                       {"-----", "'moof' offset 0 $00000237, length 0 $0000003c",
                                        "------- MFH_Start returned err -50"}}));
+}
+
+// One fragment whose run declares the count and no field of its own: each sample takes the
+// 'trex' defaults of 160 units and 13 bytes. *data receives where the samples begin; the
+// 'mdat' holds at most the first thousands of them.
+Bytes RunWithoutFields(uint32_t count, uint64_t* data) {
+  Bytes head = lvtest::FragmentedSpeechFile("3gp6", true, {});
+  auto moof = [count](uint64_t base) {
+    lvtest::TfhdFields fields{.baseDataOffset = base, .sampleDescriptionIndex = 1};
+    return lvtest::Box("moof")
+        .Children({lvtest::Mfhd(1), lvtest::Traf({lvtest::Tfhd(0x000003, 1, fields),
+                                                  lvtest::TrunDeclaring(0, count, {})})})
+        .Build();
+  };
+  *data = head.size() + moof(0).size() + 8;
+  return lvtest::Concat(
+      {head, moof(*data), lvtest::Box("mdat").Zeros(13 * std::min(count, 2000u)).Build()});
+}
+
+// Every sample of such a run has its entry up to the bound; beyond it the rest share one, so
+// that a hostile count cannot write a huge log. Ten million samples of 160 units come close to
+// the most that the media's duration takes.
+TEST(FragmentTrace, DetailedTraceWritesEachSampleOfARunWithoutFieldsUpToABound) {
+  const uint32_t bound = lv::kMFH_MostTracedAlikeSamples;
+  for (uint32_t count : {3u, bound, bound + 5, 10'000'000u}) {
+    SCOPED_TRACE(count);
+    TraceSetting setting("EatFragLog=1\nEatFragLog_Detailed=1\n");
+    uint64_t data = 0;
+    Import(RunWithoutFields(count, &data), count);
+    Lines expected;
+    auto entry = [&](uint32_t index, uint32_t samples) {
+      expected.insert(expected.end(), {"\t\t\tsample " + std::to_string(index),
+                                       "\t\t\t\tsampleduration using extends default = 160",
+                                       "\t\t\t\tsamplesize using extends default = 13",
+                                       "\t\t\t\tsampleFlags using extends default = 00000000",
+                                       "\t\t\t\tdataoffset = " + std::to_string(data + 13 * index),
+                                       "\t\t\t\tnumsamples = " + std::to_string(samples)});
+    };
+    for (uint32_t i = 0; i < std::min(count, bound); ++i) entry(i, 1);
+    if (count > bound) entry(bound, count - bound);
+
+    Lines lines = setting.LogLines();
+    auto run = std::find_if(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.starts_with("\t\t'trun'"); });
+    ASSERT_NE(run, lines.end());
+    auto next = std::find_if(run + 1, lines.end(), [](const std::string& line) {
+      return line.starts_with("setting current processing offset");
+    });
+    EXPECT_EQ(Lines(run + 1, next), expected);
+  }
 }
 
 TEST(FragmentTrace, TraceAppendsAcrossImports) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/HostOperations.h"
-#include "platform/components/ImportService.h"
+#include "platform/importing/ImportService.h"
 #include "platform/movie/Movie.h"
 #include "tests/import3gpp/ImportFixtures.h"
 #include "tests/support/ComponentHarness.h"
@@ -236,6 +236,49 @@ INSTANTIATE_TEST_SUITE_P(Documents, EmbeddedTsmlRefused,
                                          RefusedDocument{"NotWellFormed", "<tsml><body><telop>",
                                                          -2158}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A space or line break that the converter writes between two markers is caption text: the
+// offsets of what follows count it.
+TEST(EmbeddedTsml, SpacesAndBreaksBetweenMarkedSpansStayInTheCaption) {
+  auto href = [](uint16_t start, uint16_t end, const std::string& url) {
+    Bytes box = {uint8_t(start >> 8), uint8_t(start), uint8_t(end >> 8), uint8_t(end),
+                 uint8_t(url.size())};
+    box.insert(box.end(), url.begin(), url.end());
+    box.push_back(0);  // no alternative text
+    return box;
+  };
+  const struct {
+    const char* name;
+    std::string telop;
+    std::string text;
+    std::vector<std::pair<lv::FourCC, Bytes>> boxes;
+  } cases[] = {
+      {"a space between two highlights",
+       "<rev>A</rev>&nbsp;<rev>B</rev>",
+       "A B",
+       {{"hlit"_4cc, {0, 0, 0, 1}}}},
+      {"a trailing space", "<rev>A</rev>&nbsp;", "A ", {{"hlit"_4cc, {0, 0, 0, 1}}}},
+      {"a line break between two links",
+       "<a href=\"x\">A</a><br/><a href=\"y\">B</a>",
+       "A\nB",
+       {{"href"_4cc, href(0, 1, "x")}, {"href"_4cc, href(2, 3, "y")}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    lvtest::ComponentImport imported =
+        lvtest::ImportThroughComponent(WithDocument("<tsml><body><telop begin=\"0\" end=\"1000\">" +
+                                                    c.telop + "</telop></body></tsml>"),
+                                       "3gpp"_4cc);
+    ASSERT_EQ(imported.result, 0);
+    ASSERT_EQ(imported.movie->TrackCount(), 3u);
+    std::vector<TextSample> samples;
+    for (const lvp::Sample& s : imported.movie->IndexedTrack(3)->Media()->AllSamples())
+      samples.push_back(ReadTextSample(s.bytes));
+    ASSERT_EQ(samples.size(), 1u);
+    EXPECT_EQ(samples[0].text, c.text);
+    EXPECT_EQ(samples[0].boxes, c.boxes);
+  }
+}
 
 TEST(EmbeddedTsml, ATelopWithoutEndLastsToTheMoviesEnd) {
   lvtest::ComponentImport imported = lvtest::ImportThroughComponent(

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/components/ComponentManager.h"
-#include "platform/components/ImportService.h"
+#include "platform/importing/ImportService.h"
 #include "platform/movie/Movie.h"
 #include "tests/support/ComponentHarness.h"
 #include "tests/support/ExternalProgram.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/HostTypes.h"
-#include "platform/components/ImportService.h"
+#include "platform/importing/ImportService.h"
 #include "tests/support/ComponentHarness.h"
 
 namespace lvtest {

@@ -94,6 +94,62 @@ TEST_F(SampleDataReaderTest, MarkersCountCharactersOfTheTargetEncoding) {
             (Bytes{0, 10, 0xFE, 0xFF, 0x00, 0xE9, 0xD8, 0x3D, 0xDE, 0x00, 0x00, 'x'}));
 }
 
+// The sample text as the reader stores it: the length, for UTF-16 the byte-order mark, then
+// the text (ASCII here) in the target encoding.
+Bytes StoredText(const std::string& ascii, bool utf16) {
+  Bytes text;
+  for (char c : ascii) {
+    if (utf16) text.push_back(0);
+    text.push_back(uint8_t(c));
+  }
+  if (utf16) text.insert(text.begin(), {0xFE, 0xFF});
+  text.insert(text.begin(), {uint8_t(text.size() >> 8), uint8_t(text.size())});
+  return text;
+}
+
+// Inside a text element white space is caption content, also when it stands alone between
+// markers or after the last one; between the elements of sampleData it only lays it out.
+TEST_F(SampleDataReaderTest, WhiteSpaceBesideMarkersIsTextAndLayoutIsNot) {
+  const struct {
+    const char* name;
+    std::string texts;
+    std::string text;
+    uint16_t start, end;  // the highlight from marker 1 to marker 2
+  } cases[] = {
+      {"a space between two markers",
+       "<text styleID=\"1\">Say<marker id=\"1\"/> <marker id=\"2\"/>cheese</text>", "Say cheese", 3,
+       4},
+      {"a space after the last marker",
+       "<text styleID=\"1\">Say <marker id=\"1\"/>cheese<marker id=\"2\"/> </text>", "Say cheese ",
+       4, 10},
+      {"a line break between two markers",
+       "<text styleID=\"1\">A<marker id=\"1\"/>\r\n<marker id=\"2\"/>B</text>", "A\nB", 1, 2},
+      {"nothing but markers and white space",
+       "<text styleID=\"1\"><marker id=\"1\"/>\t<marker id=\"2\"/></text>", "\t", 0, 1},
+      {"layout around text elements",
+       "\n  <text styleID=\"1\">a<marker id=\"1\"/></text>\n  "
+       "<text styleID=\"big\"> <marker id=\"2\"/>b</text>\n  ",
+       "a b", 1, 2},
+  };
+  for (bool utf16 : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (utf16 ? ", UTF-16" : ", UTF-8"));
+      const std::string data = std::string("<sampleData targetEncoding=\"") +
+                               (utf16 ? "utf16" : "utf8") + "\">" + c.texts +
+                               "<highlight startMarker=\"1\" endMarker=\"2\"/>\n</sampleData>";
+      ASSERT_EQ(ReadSamples({data}), 0);
+      EXPECT_EQ(BytesOf(state_.text), StoredText(c.text, utf16));
+      EXPECT_EQ(state_.highlightStart, c.start);
+      EXPECT_EQ(state_.highlightEnd, c.end);
+      // The last run ends with the text.
+      Bytes runs = BytesOf(state_.runs);
+      ASSERT_GE(runs.size(), 2u + 12u);
+      size_t lastEnd = runs.size() - 12 + 2;
+      EXPECT_EQ(size_t(runs[lastEnd] << 8 | runs[lastEnd + 1]), c.text.size());
+    }
+  }
+}
+
 TEST_F(SampleDataReaderTest, StyleIdResolution) {
   std::string data = "<sampleData><text>a</text><text styleID=\"none\">b</text></sampleData>";
   ASSERT_EQ(ReadSamples({data}), 0);

@@ -17,6 +17,7 @@
 #include "tests/translate/SampleEntryFixtures.h"
 #include "translate/RewriteContexts.h"
 #include "translate/SoundDescriptions.h"
+#include "translate/VideoEntryLayout.h"
 
 namespace {
 
@@ -545,6 +546,38 @@ std::optional<Bytes> TranslatedFileEntry(const std::string& name, Handled* run) 
     return Bytes{};
   }
   return entries[0];
+}
+
+// Whether the extension atoms after the fixed part fill the entry exactly decides whether the
+// host's 32-bit terminator is added; a size below an atom header ends the walk.
+TEST(VideoEntryLayout, ExtensionsFillTheEntryOnlyAsWholeAtoms) {
+  auto entry = [](const Bytes& extensions) {
+    // No colour table: the extensions follow the 86-byte fixed part.
+    return Box("mp4v").Zeros(76).U16(0xFFFF).Raw(extensions).Build();
+  };
+  const struct {
+    std::string name;
+    Bytes entry;
+    bool hasExtensions, fillsExactly;
+  } cases[] = {
+      {"one atom to the end", entry(Box("esds").Zeros(4).Build()), true, true},
+      {"two atoms to the end", entry(Concat({Box("esds").Build(), Box("btrt").Zeros(12).Build()})),
+       true, true},
+      {"the host's terminator after them", entry(Concat({Box("esds").Build(), Bytes(4, 0)})), true,
+       false},
+      {"an atom past the entry", entry(Box("esds").Zeros(4).DeclaredSize(13).Build()), true, false},
+      {"a size of 0", entry(Box("esds").Zeros(4).DeclaredSize(0).Build()), true, false},
+      {"a size below a header that would step to the end",
+       entry(Concat({Big32(4), Box("free").Zeros(4).Build()})), true, false},
+      {"no room for an atom", entry(Bytes(7, 0)), false, false},
+      {"just the fixed part", entry({}), false, false},
+  };
+  for (const auto& c : cases) {
+    lv::VideoExtensionLayout layout =
+        lv::MeasureVideoExtensions(lv::ByteCursor(c.entry.data(), c.entry.size()));
+    EXPECT_EQ(layout.hasExtensions, c.hasExtensions) << c.name;
+    EXPECT_EQ(layout.fillsExactly, c.fillsExactly) << c.name;
+  }
 }
 
 TEST(SampleDescriptionsOfRealFiles, Mpeg4Visual) {

@@ -361,6 +361,23 @@ TEST(TsmlConverter, ContentBeyondTheNestingLimitIsPassedOver) {
   }
 }
 
+// The tree parse takes 1,000 levels of elements, tsml, body and telop included, and no more.
+TEST(TsmlConverter, ADocumentNestedAThousandLevelsDeepParsesAndOneMoreDoesNot) {
+  const Conversion parsed = Converted(Track(Telop{600, TextRun(1, "near")}.Text()));
+  const struct {
+    int levels;
+    Conversion conversion;
+  } cases[] = {
+      {999, parsed},
+      {1000, parsed},
+      {1001, {lv::kXmlNotWellFormed, std::nullopt}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.levels);
+    EXPECT_EQ(Convert(OneTelop("near" + Nested(c.levels - 3, "deep"))), c.conversion);
+  }
+}
+
 // ---- failures
 
 TEST(TsmlConverter, FailuresLeaveTheHandleAsItWas) {

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "host/HostErrors.h"
+#include "host/NoticeCodes.h"
+
 namespace lvimport {
 namespace {
 
@@ -20,7 +23,71 @@ constexpr bool CodesAreUnique() {
 }
 static_assert(CodesAreUnique(), "a code has two rows in host/ErrorCodes.def");
 
+struct NoticeRow {
+  int32_t code;
+  lv::NoticePoster poster;
+  std::string_view name;
+  std::string_view sentence;
+};
+
+constexpr auto kNoticeNames = std::to_array<NoticeRow>({
+#define LV_NOTICE(constant, code, poster, name, sentence) {code, lv::poster, name, sentence},
+#include "host/NoticeCodes.def"
+});
+
+// How each poster posts: the severity of its notices, and the import result they come with
+// (0: any).
+struct PosterWay {
+  lv::NoticePoster poster;
+  int16_t severity;
+  int32_t importResult;
+};
+
+constexpr PosterWay kPosterWays[] = {
+    {lv::kPosterMovieImport, lv::kSeverityWarning, lv::kNoMovieFound},
+    {lv::kPosterVideoConfiguration, lv::kSeverityWarning, 0},
+    {lv::kPosterUserDataText, lv::kSeverityWarning, 0},
+    {lv::kPosterTeXmlImport, lv::kSeverityInfo, 0},
+};
+
+constexpr PosterWay WayOf(lv::NoticePoster poster) {
+  for (const PosterWay& way : kPosterWays)
+    if (way.poster == poster) return way;
+  return {poster, 0, 0};
+}
+
+constexpr bool Fits(const NoticeRow& row, int32_t code, int16_t severity, int32_t result) {
+  PosterWay way = WayOf(row.poster);
+  return row.code == code && way.severity == severity &&
+         (way.importResult == 0 || way.importResult == result);
+}
+
+// Every poster has its way. Two rows of one code and one severity are told apart by the
+// import result, so one of them must come with a result; that one goes first.
+constexpr bool NoticesAreDistinct() {
+  for (size_t i = 0; i < kNoticeNames.size(); ++i) {
+    PosterWay first = WayOf(kNoticeNames[i].poster);
+    if (first.severity == 0) return false;
+    for (size_t j = i + 1; j < kNoticeNames.size(); ++j) {
+      PosterWay second = WayOf(kNoticeNames[j].poster);
+      if (kNoticeNames[i].code != kNoticeNames[j].code || first.severity != second.severity)
+        continue;
+      if (first.importResult == second.importResult || first.importResult == 0) return false;
+    }
+  }
+  return true;
+}
+static_assert(NoticesAreDistinct(), "two rows of host/NoticeCodes.def cannot be told apart");
+
 }  // namespace
+
+ErrorName DescribeNotice(int32_t code, int16_t severity, int32_t importResult) {
+  auto row = std::find_if(kNoticeNames.begin(), kNoticeNames.end(), [&](const NoticeRow& r) {
+    return Fits(r, code, severity, importResult);
+  });
+  if (row != kNoticeNames.end()) return {code, row->name, row->sentence};
+  return {code, "unknownNotice", "the importer posted a notice that this program does not know"};
+}
 
 ErrorName DescribeResult(int32_t code) {
   auto row = std::find_if(kErrorNames.begin(), kErrorNames.end(),

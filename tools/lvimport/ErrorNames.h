@@ -1,4 +1,5 @@
-// The names and plain-English sentences that the command line gives the system's result codes.
+// The names and plain-English sentences that the command line gives the system's result codes
+// and the importers' notices.
 #pragma once
 
 #include <cstdint>
@@ -14,5 +15,10 @@ struct ErrorName {
 
 // The row of a result code; codes without a row get the name "unknownErr".
 ErrorName DescribeResult(int32_t code);
+
+// The row of a notice (host/NoticeCodes.def), by its code, the severity it was posted with and
+// the result of the import that posted it, which together tell its poster. Notices without a
+// row get the name "unknownNotice".
+ErrorName DescribeNotice(int32_t code, int16_t severity, int32_t importResult);
 
 }  // namespace lvimport

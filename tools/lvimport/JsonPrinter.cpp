@@ -17,18 +17,14 @@ class JsonPrinter final : public Printer {
   explicit JsonPrinter(std::FILE* out) : stream_(out, buffer_, sizeof buffer_), json_(stream_) {}
 
   void BeginFile(const FileFacts& file) override {
+    result_ = file.result;
     json_.StartObject();
     Key("file");
     Text(file.file);
     Key("component");
     if (file.component) {
       json_.StartObject();
-      Key("type");
-      Code(file.component->componentType);
-      Key("subtype");
-      Code(file.component->componentSubType);
-      Key("manufacturer");
-      Code(file.component->componentManufacturer);
+      DescriptionKeys(*file.component);
       json_.EndObject();
     } else {
       json_.Null();
@@ -163,6 +159,11 @@ class JsonPrinter final : public Printer {
       json_.StartArray();
       for (const std::string& text : notice.texts) Text(text);
       json_.EndArray();
+      ErrorName name = DescribeNotice(notice.code, notice.severity, result_);
+      Key("name");
+      Utf8Text(name.name);
+      Key("sentence");
+      Utf8Text(name.sentence);
       json_.EndObject();
     }
     json_.EndArray();
@@ -174,12 +175,7 @@ class JsonPrinter final : public Printer {
     json_.StartObject();
     Key("name");
     Text(c.name);
-    Key("type");
-    Code(c.description.componentType);
-    Key("subtype");
-    Code(c.description.componentSubType);
-    Key("manufacturer");
-    Code(c.description.componentManufacturer);
+    DescriptionKeys(c.description);
     Key("version");
     json_.Int(c.version);
     Key("mimeTypes");
@@ -204,10 +200,19 @@ class JsonPrinter final : public Printer {
     json_.String(utf8.data(), rapidjson::SizeType(utf8.size()));
   }
   // Text that is UTF-8 by construction.
-  void Utf8Text(const std::string& text) {
+  void Utf8Text(std::string_view text) {
     json_.String(text.data(), rapidjson::SizeType(text.size()));
   }
   void Code(lv::FourCC code) { Utf8Text(FourCCToText(code)); }
+  // A component's type, subtype and manufacturer, in the object being written.
+  void DescriptionKeys(const lv::ComponentDescription& d) {
+    Key("type");
+    Code(d.componentType);
+    Key("subtype");
+    Code(d.componentSubType);
+    Key("manufacturer");
+    Code(d.componentManufacturer);
+  }
   void TextList(const std::vector<std::string>& texts) {
     json_.StartArray();
     for (const std::string& t : texts) Text(t);
@@ -294,6 +299,7 @@ class JsonPrinter final : public Printer {
   rapidjson::FileWriteStream stream_;
   Writer json_;
   bool inMedia_ = false;
+  int32_t result_ = 0;  // of the file being printed: it tells some notices' posters
 };
 
 }  // namespace

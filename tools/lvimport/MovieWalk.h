@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "host/HostTypes.h"
-#include "platform/components/ImportService.h"
+#include "platform/importing/ImportService.h"
 #include "platform/movie/Sample.h"
 
 namespace lvimport {

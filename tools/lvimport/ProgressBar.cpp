@@ -4,6 +4,8 @@
 #include <cinttypes>
 #include <cstdint>
 
+#include "host/ImportFlags.h"
+
 namespace lvimport {
 namespace {
 
@@ -18,8 +20,8 @@ struct LoadStateWord {
 
 // Highest first; below the last the importer has not said.
 constexpr LoadStateWord kLoadStateWords[] = {
-    {lvp::kLoadStateComplete, "complete"},
-    {lvp::kLoadStatePlayable, "playable"},
+    {lv::kLoadStateComplete, "complete"},
+    {lv::kLoadStatePlayable, "playable"},
     {1, "loading"},
 };
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/components/ImportService.h"
+#include "platform/importing/ImportService.h"
 
 namespace lvimport {
 

@@ -2,6 +2,7 @@
 #include <cinttypes>
 #include <cstdarg>
 #include <string>
+#include <type_traits>
 
 #include "platform/movie/Track.h"
 #include "tools/lvimport/ErrorNames.h"
@@ -22,7 +23,25 @@ std::string Code(lv::FourCC code) {
       return number;
     }
   }
-  return "'" + FourCCToText(code) + "'";
+  std::string quoted(1, '\'');
+  quoted += FourCCToText(code);
+  quoted += '\'';
+  return quoted;
+}
+
+// Each item after a space. Built by appending: `" " + std::string&&` draws a false -Wrestrict
+// from GCC 12 in optimised builds.
+template <class Items>
+std::string SpaceSeparated(const Items& items) {
+  std::string joined;
+  for (const auto& item : items) {
+    joined += ' ';
+    if constexpr (std::is_arithmetic_v<std::decay_t<decltype(item)>>)
+      joined += std::to_string(item);
+    else
+      joined += item;
+  }
+  return joined;
 }
 
 std::string Seconds(int64_t duration, lv::TimeScale scale) {
@@ -52,6 +71,7 @@ class TreePrinter final : public Printer {
   explicit TreePrinter(std::FILE* out) : out_(out) {}
 
   void BeginFile(const FileFacts& file) override {
+    result_ = file.result;
     Line(0, "%s", file.file.c_str());
     if (file.component)
       Line(1, "importer  %s %s %s", Code(file.component->componentType).c_str(),
@@ -88,8 +108,7 @@ class TreePrinter final : public Printer {
          track.layer, track.volume, track.duration, Seconds(track.duration, scale_).c_str());
     Line(3, "matrix  %s", MatrixText(track.matrix).c_str());
     for (const auto& [type, ids] : *track.references) {
-      std::string list;
-      for (uint32_t id : ids) list += " " + std::to_string(id);
+      std::string list = SpaceSeparated(ids);
       Line(3, "references %s:%s", Code(type).c_str(), list.c_str());
     }
     for (const EditFacts& edit : track.edits) {
@@ -138,7 +157,10 @@ class TreePrinter final : public Printer {
           n.severity >= 1 && n.severity <= 3 ? kSeverities[n.severity] : kSeverities[0];
       std::string texts;
       for (const std::string& t : n.texts) texts += (texts.empty() ? ": " : "; ") + t;
-      Line(1, "%s %" PRId32 "%s", severity, n.code, texts.c_str());
+      ErrorName name = DescribeNotice(n.code, n.severity, result_);
+      Line(1, "%s %" PRId32 "%s (%.*s: %.*s)", severity, n.code, texts.c_str(),
+           int(name.name.size()), name.name.data(), int(name.sentence.size()),
+           name.sentence.data());
     }
     std::fflush(out_);
   }
@@ -147,13 +169,9 @@ class TreePrinter final : public Printer {
     Line(0, "%s  %s %s %s, version 0x%08" PRIX32, c.name.c_str(),
          Code(c.description.componentType).c_str(), Code(c.description.componentSubType).c_str(),
          Code(c.description.componentManufacturer).c_str(), uint32_t(c.version));
-    std::string mime, extensions, selectors;
-    for (const std::string& m : c.mimeTypes) mime += " " + m;
-    for (const std::string& e : c.extensions) extensions += " " + e;
-    for (int16_t s : c.selectors) selectors += " " + std::to_string(s);
-    Line(1, "MIME types:%s", mime.c_str());
-    Line(1, "extensions:%s", extensions.c_str());
-    Line(1, "selectors:%s", selectors.c_str());
+    Line(1, "MIME types:%s", SpaceSeparated(c.mimeTypes).c_str());
+    Line(1, "extensions:%s", SpaceSeparated(c.extensions).c_str());
+    Line(1, "selectors:%s", SpaceSeparated(c.selectors).c_str());
     std::fflush(out_);
   }
 
@@ -169,6 +187,7 @@ class TreePrinter final : public Printer {
 
   std::FILE* out_;
   lv::TimeScale scale_ = 0;
+  int32_t result_ = 0;  // of the file being printed: it tells some notices' posters
 };
 
 }  // namespace

@@ -12,10 +12,11 @@
 #include <vector>
 
 #include "host/HostErrors.h"
+#include "host/ImportFlags.h"
 #include "platform/components/ComponentManager.h"
-#include "platform/components/ImportService.h"
 #include "platform/data/SimulatedDownload.h"
 #include "platform/export/MovieExport.h"
+#include "platform/importing/ImportService.h"
 #include "platform/movie/Movie.h"
 #include "platform/prefs/Preferences.h"
 #include "tools/lvimport/BundledSamples.h"
@@ -55,10 +56,6 @@ struct Options {
 
 // Writing shows a progress bar only when there is much to write.
 constexpr uint64_t kLongWrite = uint64_t(64) << 20;
-
-// Import flags of an added document: into the target track, and over what is there.
-constexpr int32_t kAddToTargetTrack = 4;
-constexpr int32_t kOverlay = 2;
 
 // How the files are imported: by which importer, with idle time or not, with a progress bar.
 struct ImportSettings {
@@ -187,13 +184,13 @@ int ImportAndAdd(const std::string& file, const Options& options, const ImportSe
   add.path = options.addText;
   add.intoMovie = outcome.movie.get();
   add.atTime = options.addAt;
-  add.inFlags = options.overlay ? kOverlay : 0;
+  add.inFlags = options.overlay ? lv::kImportOverlay : 0;
   if (options.targetTrack > 0) {
     add.targetTrack = outcome.movie->IndexedTrack(size_t(options.targetTrack));
     if (!add.targetTrack)
       return UsageError("--target-track: the movie has no track " +
                         std::to_string(options.targetTrack));
-    add.inFlags |= kAddToTargetTrack;
+    add.inFlags |= lv::kImportToTargetTrack;
   }
   lvp::ImportOutcome added = lvp::ImportFile(add);
   outcome.notices.insert(outcome.notices.end(), added.notices.begin(), added.notices.end());

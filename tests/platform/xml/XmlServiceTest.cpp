@@ -6,6 +6,7 @@
 
 #include "host/HostErrors.h"
 #include "platform/PlatformOps.h"
+#include "platform/faults/FaultSwitch.h"
 
 namespace {
 
@@ -109,8 +110,14 @@ TEST_F(XmlServiceTest, FindsChildrenByNameAndIndex) {
 TEST_F(XmlServiceTest, WalksChildNodesWithTextNodesNamedEmpty) {
   ASSERT_EQ(Parse(kTrack), 0);
   ASSERT_EQ(lvp::HostXmlFindChild(document_, "text3GTrack", 1, cursor_), 0);
-  // Whitespace between elements is no node.
-  EXPECT_EQ(lvp::HostXmlCountChildNodes(cursor_), 2);
+  // The white space between elements is a text node of its own, as in mixed content: only the
+  // reader knows which elements merely lay the document out.
+  ASSERT_EQ(lvp::HostXmlCountChildNodes(cursor_), 5);
+  ASSERT_EQ(lvp::HostXmlGetChildNode(cursor_, 1, other_), 0);
+  EXPECT_EQ(NameOf(other_), "");
+  EXPECT_EQ(ContentOf(other_), "\n  ");
+  ASSERT_EQ(lvp::HostXmlGetChildNode(cursor_, 2, other_), 0);
+  EXPECT_EQ(NameOf(other_), "sample");
   ASSERT_EQ(lvp::HostXmlFindChild(cursor_, "sample", 2, cursor_), 0);
   ASSERT_EQ(lvp::HostXmlFindChild(cursor_, "text", 1, cursor_), 0);
   ASSERT_EQ(lvp::HostXmlCountChildNodes(cursor_), 3);
@@ -125,6 +132,20 @@ TEST_F(XmlServiceTest, WalksChildNodesWithTextNodesNamedEmpty) {
   }
   EXPECT_EQ(lvp::HostXmlGetChildNode(cursor_, 4, other_), lv::kMissingXmlElement);
   EXPECT_EQ(lvp::HostXmlGetChildNode(cursor_, 0, other_), lv::kParamErr);
+}
+
+TEST_F(XmlServiceTest, KeepsTextOfWhiteSpaceOnlyBetweenAndAfterElements) {
+  ASSERT_EQ(Parse("<text>Say<marker id=\"1\"/> <marker id=\"2\"/>cheese<marker/>\r\n</text>"), 0);
+  ASSERT_EQ(lvp::HostXmlFindChild(document_, "text", 1, cursor_), 0);
+  const char* names[] = {"", "marker", "", "marker", "", "marker", ""};
+  const char* contents[] = {"Say", "", " ", "", "cheese", "", "\n"};
+  ASSERT_EQ(lvp::HostXmlCountChildNodes(cursor_), 7);
+  for (int i = 0; i < 7; ++i) {
+    ASSERT_EQ(lvp::HostXmlGetChildNode(cursor_, i + 1, other_), 0);
+    EXPECT_EQ(NameOf(other_), names[i]) << i;
+    EXPECT_EQ(ContentOf(other_), contents[i]) << i;
+  }
+  EXPECT_EQ(ContentOf(cursor_), "Say cheese\n");
 }
 
 TEST_F(XmlServiceTest, ReadsAttributesNamesAndCutsValuesToCapacity) {
@@ -149,6 +170,26 @@ TEST_F(XmlServiceTest, PlacesElementsAndAttributesByLineAndColumn) {
   // Asking twice gives the same record.
   EXPECT_EQ(PositionOf(other_), std::make_pair(4, 3));
   EXPECT_EQ(PositionOf(document_), std::make_pair(-1, -1));
+}
+
+// A lookup that runs out of memory halfway leaves nothing that spoils the lookups after it.
+TEST_F(XmlServiceTest, PlacesNodesAfterALookupThatRanOutOfMemory) {
+  for (int64_t nth = 1; nth <= 3; ++nth) {
+    SCOPED_TRACE(nth);
+    TearDown();
+    parser_ = nullptr, document_ = cursor_ = other_ = attribute_ = nullptr;
+    ASSERT_EQ(Parse(kTrack), 0);
+    ASSERT_EQ(lvp::HostXmlFindChild(document_, "text3GTrack", 1, cursor_), 0);
+    ASSERT_EQ(lvp::HostXmlFindChild(cursor_, "sample", 2, other_), 0);
+    lv::AtomContainer container = nullptr;
+    lv::Atom atom = 0;
+    lvp::ArmFault(lvp::Fault::kAllocation, nth);
+    lv::OSErr error = lvp::HostXmlGetSourceAtom(cursor_, &container, &atom);
+    lvp::DisarmFault(lvp::Fault::kAllocation);
+    EXPECT_TRUE(error == 0 || error == lv::kMemFullErr) << error;
+    EXPECT_EQ(PositionOf(other_), std::make_pair(4, 3));
+    EXPECT_EQ(PositionOf(cursor_), std::make_pair(2, 1));
+  }
 }
 
 TEST_F(XmlServiceTest, FindsAttributeNamesInsideQuotedValuesOnlyAsNames) {

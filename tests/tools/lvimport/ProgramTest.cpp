@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "host/HostErrors.h"
+#include "tests/support/FileContents.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/lvimport/ProgramRun.h"
 
@@ -412,6 +414,86 @@ TEST(LvimportProgram, JsonDescriptionsAreInFileOrderForEveryMediaType) {
     EXPECT_STREQ(d["format"].GetString(), c.format);
     EXPECT_STREQ(d["hex"].GetString(), c.hex);
   }
+}
+
+std::vector<std::string> Keys(const rapidjson::Value& object) {
+  std::vector<std::string> keys;
+  for (const auto& member : object.GetObject()) keys.emplace_back(member.name.GetString());
+  return keys;
+}
+
+// The importer of a file and an entry of the component list say type, subtype and
+// manufacturer once each; no object repeats a key.
+TEST(LvimportProgram, JsonObjectsHoldEachKeyOnce) {
+  const std::vector<std::string> description = {"type", "subtype", "manufacturer"};
+  lvtest::ProgramResult imported = RunLvimport({"--json", LV_SOURCE_DIR "/samples/phone.3gp"});
+  ASSERT_EQ(imported.exitCode, 0) << imported.err;
+  rapidjson::Document file = ParseLine(Lines(imported.out).at(0));
+  EXPECT_EQ(Keys(file["component"]), description) << imported.out;
+  EXPECT_STREQ(file["component"]["subtype"].GetString(), "3gpp");
+  std::vector<std::string> fileKeys = Keys(file);
+  for (const char* key :
+       {"file", "component", "result", "resultName", "resultFlags", "brand", "movie", "notices"})
+    EXPECT_EQ(std::count(fileKeys.begin(), fileKeys.end(), key), 1)
+        << key << " in " << imported.out;
+
+  lvtest::ProgramResult listed = RunLvimport({"--components", "--json"});
+  ASSERT_EQ(listed.exitCode, 0) << listed.err;
+  for (const std::string& line : Lines(listed.out)) {
+    std::vector<std::string> keys = Keys(ParseLine(line));
+    const std::vector<std::string> expected = {"name",    "type",      "subtype",    "manufacturer",
+                                               "version", "mimeTypes", "extensions", "selectors"};
+    EXPECT_EQ(keys, expected) << line;
+  }
+}
+
+// A file without a movie box: the 3GPP importer's two notices, with their names and sentences
+// beside the code, severity and texts they always had.
+TEST(LvimportProgram, NoticesShowTheirNamesAndSentences) {
+  lvtest::TempDir folder;
+  std::string path = folder.Write(
+      "empty.3gp",
+      Bytes{0, 0, 0, 20, 'f', 't', 'y', 'p', '3', 'g', 'p', '4', 0, 0, 0, 0, 'i', 's', 'o', 'm'});
+  lvtest::ProgramResult json = RunLvimport({"--json", path});
+  EXPECT_EQ(json.exitCode, 1);
+  rapidjson::Document doc = ParseLine(Lines(json.out).at(0));
+  EXPECT_EQ(doc["result"].GetInt(), lv::kNoMovieFound);
+  const rapidjson::Value& notices = doc["notices"];
+  ASSERT_EQ(notices.Size(), 2u) << json.out;
+  const char* names[] = {"noMovieNotice", "noMovieDetail"};
+  for (rapidjson::SizeType i = 0; i < 2; ++i) {
+    EXPECT_EQ(notices[i]["code"].GetInt(), -1 - int(i));
+    EXPECT_EQ(notices[i]["severity"].GetInt(), 2);
+    EXPECT_TRUE(notices[i]["texts"].Empty());
+    EXPECT_STREQ(notices[i]["name"].GetString(), names[i]);
+    EXPECT_GT(notices[i]["sentence"].GetStringLength(), 10u);
+  }
+
+  lvtest::ProgramResult tree = RunLvimport({path});
+  EXPECT_NE(tree.out.find("\n  warning -1 (noMovieNotice: no movie box was found"),
+            std::string::npos)
+      << tree.out;
+  EXPECT_NE(tree.out.find("\n  warning -2 (noMovieDetail: "), std::string::npos) << tree.out;
+}
+
+// -102 from the timed-text importer, a message of information, is its missing attribute, not
+// the 3GPP importer's warning of the same code about a user data string.
+TEST(LvimportProgram, ANoticeCodeIsNamedByItsPoster) {
+  lvtest::TempDir folder;
+  std::string document = lvtest::FileContents(LV_SOURCE_DIR "/samples/captions.xml");
+  size_t language = document.find(" language=\"eng\"");
+  ASSERT_NE(language, std::string::npos);
+  std::string path = folder.WriteText("unnamed.xml", document.erase(language, 15));
+  lvtest::ProgramResult json = RunLvimport({"--json", path});
+  ASSERT_EQ(json.exitCode, 0) << json.err;
+  const rapidjson::Document doc = ParseLine(Lines(json.out).at(0));
+  ASSERT_EQ(doc["notices"].Size(), 1u) << json.out;
+  const rapidjson::Value& notice = doc["notices"][0];
+  EXPECT_EQ(notice["code"].GetInt(), -102);
+  EXPECT_EQ(notice["severity"].GetInt(), 1);
+  EXPECT_EQ(Strings(notice["texts"]),
+            (std::vector<std::string>{"text3GTrack", "1", "1", "language"}));
+  EXPECT_STREQ(notice["name"].GetString(), "missingAttribute");
 }
 
 }  // namespace

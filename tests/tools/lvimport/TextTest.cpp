@@ -137,4 +137,46 @@ TEST(LvimportText, ResultCodesHaveNamesAndSentences) {
   EXPECT_EQ(lvimport::DescribeResult(-31999).name, "unknownErr");
 }
 
+// A notice's row follows from its code, the severity it was posted with and the import's result:
+// -102 is the user data's when posted as a warning and the timed-text import's as a message of
+// information; -1 and -2 are the no-movie notices only beside the result -2048.
+TEST(LvimportText, NoticesHaveNamesAndSentencesByTheirPoster) {
+  constexpr int16_t kInformation = 1, kWarning = 2;
+  struct Case {
+    int32_t code;
+    int16_t severity;
+    int32_t importResult;
+    const char* name;
+  };
+  const Case cases[] = {
+      {-1, kWarning, -2048, "noMovieNotice"},
+      {-2, kWarning, -2048, "noMovieDetail"},
+      {-1, kWarning, 0, "malformedConfiguration"},
+      {-1, kWarning, -2010, "malformedConfiguration"},
+      {-6, kWarning, -2010, "unexpectedStartCode"},
+      {-3, kWarning, -2010, "unsupportedVideoStream"},
+      {-9, kWarning, -2010, "interlaced"},
+      {-18, kWarning, 0, "unknownProfile"},
+      {-20, kWarning, 0, "unknownLayerVersion"},
+      {-100, kWarning, 0, "unreadableUserDataText"},
+      {-101, kWarning, 0, "repeatedUserDataLanguage"},
+      {-102, kWarning, 0, "unknownUserDataVersion"},
+      {-102, kInformation, 0, "missingAttribute"},
+      {-102, kInformation, -2048, "missingAttribute"},
+      {-103, kInformation, 0, "badAttributeValue"},
+      {-103, kWarning, 0, "unknownNotice"},
+      {-2, kWarning, 0, "unknownNotice"},
+      {-99, kWarning, 0, "unknownNotice"},
+  };
+  for (const Case& c : cases) {
+    lvimport::ErrorName n = lvimport::DescribeNotice(c.code, c.severity, c.importResult);
+    EXPECT_EQ(n.code, c.code);
+    EXPECT_EQ(n.name, c.name) << c.code << " of severity " << c.severity;
+    EXPECT_GT(n.sentence.size(), 10u) << c.code;
+    EXPECT_NE(n.sentence.back(), '.') << "sentences end the message line themselves";
+  }
+  EXPECT_NE(lvimport::DescribeNotice(-102, kWarning, 0).sentence,
+            lvimport::DescribeNotice(-102, kInformation, 0).sentence);
+}
+
 }  // namespace

@@ -11,7 +11,7 @@
 
 #include "host/HostErrors.h"
 #include "platform/components/ComponentManager.h"
-#include "platform/components/ImportService.h"
+#include "platform/importing/ImportService.h"
 #include "platform/export/MovieExport.h"
 #include "tests/support/ExternalProgram.h"
 #include "tests/support/FileContents.h"

@@ -1,4 +1,4 @@
-#include "platform/components/ImportService.h"
+#include "platform/importing/ImportService.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,6 +7,7 @@
 
 #include "host/ComponentCall.h"
 #include "host/HostErrors.h"
+#include "host/ImportFlags.h"
 #include "platform/PlatformOps.h"
 #include "platform/components/ComponentManager.h"
 #include "platform/data/SimulatedDownload.h"
@@ -24,9 +25,8 @@ constexpr int16_t kImportFromFileSelect = 2;
 constexpr int16_t kIdleSelect = 23;
 constexpr int16_t kValidateDataRefSelect = 24;
 constexpr int16_t kGetLoadStateSelect = 25;
-constexpr int32_t kGivesIdleTime = 0x10;
-constexpr int32_t kImportIncomplete = 0x20;
-constexpr int32_t kImportComplete = 0x40;
+using lv::kImportComplete;
+using lv::kImportIncomplete;
 
 // An open instance of a component, closed when it goes.
 class Instance {
@@ -238,7 +238,7 @@ ImportOutcome ImportFile(const ImportRequest& request) {
   }
   lv::FileSpec file{request.path.c_str()};
   lv::TimeValue added = 0;
-  int32_t inFlags = request.inFlags | (request.givesIdleTime ? kGivesIdleTime : 0);
+  int32_t inFlags = request.inFlags | (request.givesIdleTime ? lv::kImportGivesIdleTime : 0);
   outcome.result =
       importer.Call(kImportFromFileSelect, &file, movie, request.targetTrack, &outcome.usedTrack,
                     request.atTime, &added, inFlags, &outcome.resultFlags);

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
+#include "fragments/DataReads.h"
 #include "host/HostErrors.h"
-#include "import3gpp/DataReads.h"
 #include "tests/import3gpp/ImportFixtures.h"
 
 namespace {

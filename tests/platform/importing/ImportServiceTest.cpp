@@ -8,8 +8,8 @@
 #include "host/HostErrors.h"
 #include "platform/PlatformOps.h"
 #include "platform/components/ComponentManager.h"
-#include "platform/components/ImportService.h"
 #include "platform/data/SimulatedDownload.h"
+#include "platform/importing/ImportService.h"
 #include "tests/support/FakeDownloadClock.h"
 #include "tests/support/TempDir.h"
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/HostTypes.h"
+#include "host/ImportFlags.h"
 #include "platform/PlatformApi.h"
 #include "platform/notices/Notices.h"
 
@@ -28,9 +29,8 @@ struct ImportProgress {
   bool complete = false;  // the importer has nothing pending
 };
 
-// The importer's load states (GetLoadState): what has arrived can be shown, or all of it.
-constexpr int32_t kLoadStatePlayable = 10000;
-constexpr int32_t kLoadStateComplete = 100000;
+using lv::kLoadStateComplete;
+using lv::kLoadStatePlayable;
 
 struct ImportRequest {
   std::string path;

@@ -1,4 +1,4 @@
-#include "import3gpp/DataReads.h"
+#include "fragments/DataReads.h"
 
 #include <limits>
 

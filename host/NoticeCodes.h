@@ -1,0 +1,20 @@
+// The notice codes as constants, from host/NoticeCodes.def, and the parts of the library that
+// post them.
+#pragma once
+
+#include <cstdint>
+
+namespace lv {
+
+// Who posts a notice, and how.
+enum NoticePoster : uint8_t {
+  kPosterMovieImport,         // the 3GPP import: warnings, only with the result -2048
+  kPosterVideoConfiguration,  // the movie box translation's MPEG-4 video reader: warnings
+  kPosterUserDataText,        // the movie box translation's user data text: warnings
+  kPosterTeXmlImport,         // the timed-text import: import messages of information
+};
+
+#define LV_NOTICE(constant, code, poster, name, sentence) constexpr int32_t constant = code;
+#include "host/NoticeCodes.def"
+
+}  // namespace lv
