@@ -55,7 +55,7 @@ struct Options {
 };
 
 // Writing shows a progress bar only when there is much to write.
-constexpr uint64_t kLongWrite = uint64_t(64) << 20;
+constexpr uint64_t kLongWrite = uint64_t(16) << 20;
 
 // How the files are imported: by which importer, with idle time or not, with a progress bar.
 struct ImportSettings {

@@ -11,8 +11,8 @@
 
 #include "host/HostErrors.h"
 #include "platform/components/ComponentManager.h"
-#include "platform/importing/ImportService.h"
 #include "platform/export/MovieExport.h"
+#include "platform/importing/ImportService.h"
 #include "tests/support/ExternalProgram.h"
 #include "tests/support/FileContents.h"
 #include "tests/support/RealFileSource.h"
@@ -242,6 +242,29 @@ TEST(LvimportWrite, OneTrackOfAMovieAlone) {
   EXPECT_NE(run.out.find("track 1  id 2, enabled"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find("track 2 "), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("samples 100"), std::string::npos) << run.out;
+}
+
+// On a terminal a long write shows its progress, and a short one nothing.
+TEST(LvimportWrite, ALongWriteShowsAProgressBarOnATerminal) {
+  lvtest::TempDir sources, folder;
+  // 17 MiB of raw AMR: frames of mode 7 (12.2 kbit/s), 32 bytes with the header byte.
+  std::vector<uint8_t> speech = {'#', '!', 'A', 'M', 'R', '\n'};
+  while (speech.size() < (size_t(17) << 20)) {
+    speech.push_back(7 << 3 | 4);
+    speech.resize(speech.size() + 31, 0x5A);
+  }
+  std::string longSpeech = sources.Write("long.amr", speech);
+  lvtest::ProgramResult run = RunLvimport({"--quiet", "-o", folder.File("long.3gp"), longSpeech},
+                                          lvtest::ErrorOutput::kTerminal);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err.rfind("\rlong.3gp [", 0), 0u) << run.err;
+  EXPECT_NE(run.err.find("] 100%"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.back(), '\r') << "the bar is blanked at the end";
+
+  lvtest::ProgramResult shortWrite = RunLvimport(
+      {"--quiet", "-o", folder.File("short.3gp"), kSpeech}, lvtest::ErrorOutput::kTerminal);
+  ASSERT_EQ(shortWrite.exitCode, 0) << shortWrite.err;
+  EXPECT_EQ(shortWrite.err, "");
 }
 
 TEST(LvimportWrite, ForceReplacesAnExistingFile) {
