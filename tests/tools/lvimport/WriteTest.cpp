@@ -267,6 +267,25 @@ TEST(LvimportWrite, ALongWriteShowsAProgressBarOnATerminal) {
   EXPECT_EQ(shortWrite.err, "");
 }
 
+// The host's own form holds what the standard forms refuse: hint tracks, with their references.
+TEST(LvimportWrite, TheHostsOwnFormHoldsHintTracks) {
+  std::optional<fs::path> ffprobe = lvtest::FindProgram("ffprobe");
+  if (!ffprobe) GTEST_SKIP() << "ffprobe is not installed";
+  lvtest::TempDir folder;
+  Written(folder, "hints.mov", {kHints});
+  lvtest::CommandResult probe =
+      lvtest::RunCommand(lvtest::ShellQuoted(ffprobe->string()) +
+                         " -v error -show_entries stream=codec_type,codec_tag_string -of csv=p=0 " +
+                         lvtest::ShellQuoted(folder.File("hints.mov")));
+  EXPECT_EQ(probe.output, "video,h263\naudio,samr\ndata,rtp \ndata,rtp \n");
+  std::string movie = lvtest::FileContents(folder.File("hints.mov"));
+  // Each hint track refers to the track it carries.
+  EXPECT_NE(movie.find(std::string("\0\0\0\x14tref\0\0\0\x0Chint\0\0\0\x01", 20)),
+            std::string::npos);
+  EXPECT_NE(movie.find(std::string("\0\0\0\x14tref\0\0\0\x0Chint\0\0\0\x02", 20)),
+            std::string::npos);
+}
+
 TEST(LvimportWrite, ForceReplacesAnExistingFile) {
   lvtest::TempDir folder;
   folder.WriteText("out.amr", "old");
