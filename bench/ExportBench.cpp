@@ -14,8 +14,8 @@
 
 #include "bench/BenchFiles.h"
 #include "bench/ImportBenchSupport.h"
-#include "platform/importing/ImportService.h"
 #include "platform/export/MovieExport.h"
+#include "platform/importing/ImportService.h"
 #include "platform/movie/Movie.h"
 #include "tests/support/ExternalProgram.h"
 #include "tests/support/TempDir.h"
