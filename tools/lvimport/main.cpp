@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <new>
@@ -279,6 +280,9 @@ int Run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write past the file size limit then fails with an error the writer names, and its
+  // temporary file goes, instead of the signal ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   Options options;
   CLI::App app{
       "Imports phone media files (3GPP and 3GPP2 movies, AMR speech, TeXML timed text) "

@@ -305,16 +305,19 @@ TEST(LvimportWrite, AFolderThatTakesNoFiles) {
 }
 
 TEST(LvimportWrite, AWriteThatFailsMidwayUnderAFileSizeLimit) {
-  lvtest::TempDir folder;
-  // One block of 512 bytes may be written; the program's writes past it are refused, with the
-  // signal of such a write ignored.
-  std::string command = "trap '' XFSZ; ulimit -f 1; exec " + lvtest::ShellQuoted(LVIMPORT_PROGRAM) +
-                        " --quiet -o " + lvtest::ShellQuoted(folder.File("out.amr")) + " " +
-                        lvtest::ShellQuoted(kSpeech) + " 2>&1";
-  lvtest::CommandResult run = lvtest::RunCommand(command);
-  EXPECT_EQ(run.exitStatus, 1) << run.output;
-  EXPECT_NE(run.output.find("fileBoundsErr (-1309)"), std::string::npos) << run.output;
-  EXPECT_TRUE(lvtest::FileNames(folder.Path()).empty());
+  // One block of 512 bytes may be written; the program's writes past it are refused. Whether
+  // the signal of such a write is ignored by the shell or not, the program hears the refusal.
+  for (const char* signal : {"trap '' XFSZ; ", ""}) {
+    lvtest::TempDir folder;
+    std::string command = std::string(signal) + "ulimit -f 1; exec " +
+                          lvtest::ShellQuoted(LVIMPORT_PROGRAM) + " --quiet -o " +
+                          lvtest::ShellQuoted(folder.File("out.amr")) + " " +
+                          lvtest::ShellQuoted(kSpeech) + " 2>&1";
+    lvtest::CommandResult run = lvtest::RunCommand(command);
+    EXPECT_EQ(run.exitStatus, 1) << signal << run.output;
+    EXPECT_NE(run.output.find("fileBoundsErr (-1309)"), std::string::npos) << run.output;
+    EXPECT_TRUE(lvtest::FileNames(folder.Path()).empty()) << signal;
+  }
 }
 
 TEST(LvimportWrite, ASourceThatChangedAfterTheImportIsNamedAndLeavesNoFile) {
