@@ -73,7 +73,8 @@ void PutSizes(lv::ByteWriter& out, const SampleTable& samples) {
   const RunTable<uint32_t>& sizes = samples.SizeTable().Values();
   auto box = out.Open("stsz"_4cc);
   out.PutFullBoxHeader(0, 0);
-  if (sizes.Runs().size() <= 1) {
+  // A size field of 0 says that the sizes follow, so samples all of size 0 are listed.
+  if (sizes.Runs().empty() || (sizes.Runs().size() == 1 && sizes.Runs()[0].value != 0)) {
     out.Put32(sizes.Runs().empty() ? 0 : sizes.Runs()[0].value).Put32(samples.Count());
   } else {
     out.Put32(0).Put32(samples.Count());

@@ -91,4 +91,14 @@ TEST(SampleTableBoxes, OffsetsSyncSamplesAndSizesWhenTheyVary) {
   EXPECT_EQ(boxes, expected);
 }
 
+// A size field of 0 would say that the sizes follow: samples of no bytes are listed.
+TEST(SampleTableBoxes, SamplesOfNoBytesAreListed) {
+  SampleTable table = TableOf({{2, 0, 100, 0}});
+  auto boxes = Boxes(table, false);
+  ASSERT_EQ(boxes.size(), 5u);
+  EXPECT_EQ(boxes[3], (std::pair<std::string, std::vector<uint32_t>>{"stsz", {0, 0, 2, 0, 0}}));
+  EXPECT_EQ(Boxes(SampleTable(), false)[3],
+            (std::pair<std::string, std::vector<uint32_t>>{"stsz", {0, 0, 0}}));
+}
+
 }  // namespace
