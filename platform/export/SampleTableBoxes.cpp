@@ -51,6 +51,24 @@ void PutSyncSamples(lv::ByteWriter& out, const SampleTable& samples) {
   out.Close(box);
 }
 
+// 'sdtp': one byte a sample of the host's dependency flags (bits 24 to 29 of its flags, in the
+// box's order), when a sample has any.
+void PutDependencies(lv::ByteWriter& out, const SampleTable& samples) {
+  constexpr uint32_t kDependencyBits =
+      kSampleHasRedundancyMask | kSampleIsDependedOnMask | kSampleDependsOnMask;
+  const RunTable<uint32_t>& flags = samples.FlagTable();
+  auto runs = flags.Runs();
+  if (std::none_of(runs.begin(), runs.end(),
+                   [](const auto& r) { return (r.value & kDependencyBits) != 0; }))
+    return;
+  auto box = out.Open("sdtp"_4cc);
+  out.PutFullBoxHeader(0, 0);
+  for (size_t run = 0; run < runs.size(); ++run)
+    for (uint32_t n = RunLength(flags, run); n > 0; --n)
+      out.Put8(uint8_t((runs[run].value & kDependencyBits) >> 24));
+  out.Close(box);
+}
+
 void PutChunkRuns(lv::ByteWriter& out, const TrackPlacement& place,
                   const std::vector<size_t>& chunks) {
   struct Row {
@@ -109,6 +127,7 @@ void PutSampleTable(lv::ByteWriter& out, const SampleTable& samples,
   PutDecodeTimes(out, samples);
   PutCompositionOffsets(out, samples);
   PutSyncSamples(out, samples);
+  PutDependencies(out, samples);
   PutChunkRuns(out, place, chunks);
   PutSizes(out, samples);
   PutChunkOffsets(out, place, chunks);

@@ -1,7 +1,8 @@
 // A track's 'stbl' written from the host's compact tables run by run (ISO/IEC 14496-12 8.5 to
 // 8.7): 'stts' from the duration runs, 'ctts' only when an offset is not 0, 'stss' only when a
-// sample is not a sync sample, 'stsc' from the layout's chunks, 'stsz' with one size when all
-// are equal, and 'stco' or 'co64' as the layout's offset form says.
+// sample is not a sync sample, 'sdtp' only when a sample has dependency flags, 'stsc' from the
+// layout's chunks, 'stsz' with one size when all are equal, and 'stco' or 'co64' as the
+// layout's offset form says.
 #pragma once
 
 #include <cstdint>

@@ -73,9 +73,10 @@ TEST(SampleTableBoxes, OnlyTheBoxesTheSamplesNeed) {
 }
 
 TEST(SampleTableBoxes, OffsetsSyncSamplesAndSizesWhenTheyVary) {
-  SampleTable table = TableOf({{1, 50, 100, 0},
-                               {1, 20, 100, 200, lvp::kSampleNotSync},
-                               {1, 30, 100, -100, lvp::kSampleNotSync},
+  // Dependency flags: is depended on (2 << 26), depends on (1 << 28), no redundancy (2 << 24).
+  SampleTable table = TableOf({{1, 50, 100, 0, 2u << 26},
+                               {1, 20, 100, 200, lvp::kSampleNotSync | 1u << 28},
+                               {1, 30, 100, -100, lvp::kSampleNotSync | 1u << 28 | 2u << 24},
                                {1, 40, 100, 0}});
   auto boxes = Boxes(table, true);
   std::vector<std::pair<std::string, std::vector<uint32_t>>> expected = {
@@ -84,6 +85,7 @@ TEST(SampleTableBoxes, OffsetsSyncSamplesAndSizesWhenTheyVary) {
       // Version 1: a negative offset.
       {"ctts", {0x01000000, 4, 1, 0, 1, 200, 1, uint32_t(-100), 1, 0}},
       {"stss", {0, 2, 1, 4}},
+      {"sdtp", {0, 0x08101200}},  // a byte a sample: 0x08, 0x10, 0x12, 0x00
       {"stsc", {0, 1, 1, 4, 1}},
       {"stsz", {0, 0, 4, 50, 20, 30, 40}},
       {"co64", {0, 1, 0, 0x100}},

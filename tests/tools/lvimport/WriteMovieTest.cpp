@@ -18,6 +18,7 @@
 #include "host/HostErrors.h"
 #include "platform/components/ComponentManager.h"
 #include "platform/export/MovieExport.h"
+#include "platform/importing/ImportService.h"
 #include "platform/movie/Movie.h"
 #include "platform/movie/SampleDescriptionBytes.h"
 #include "tests/support/ExternalProgram.h"
@@ -432,6 +433,45 @@ TEST(WriteMovieLimits, ASampleTooLongForTheTablesIsRefused) {
   request.path = folder.File("long.mp4");
   EXPECT_EQ(lvp::ExportMovie(*movie, request).result, lv::kMediaTooLong);
   EXPECT_TRUE(lvtest::FileNames(folder.Path()).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The samples' dependency flags, which the printed movie does not show, come back from the
+// written file as the import gave them.
+TEST(WriteMovieFlags, DependencyFlagsSurviveTheWrite) {
+  std::string message;
+  ASSERT_EQ(lvp::RegisterManifest(lvp::DefaultManifestPath(), &message), 0) << message;
+  auto flagsOf = [](const lv::MovieRecord& movie) {
+    std::vector<std::vector<std::pair<uint32_t, uint32_t>>> tracks;
+    for (const auto& track : movie.Tracks()) {
+      tracks.emplace_back();
+      for (const auto& run : track->Media()->Samples().FlagTable().Runs())
+        tracks.back().emplace_back(run.first, run.value);
+    }
+    return tracks;
+  };
+  lvp::ImportRequest source;
+  source.path = RealFilePath(Source::kFixture, "fragmented", "av_keyframes.mp4").string();
+  lvp::ImportOutcome imported = lvp::ImportFile(source);
+  ASSERT_EQ(imported.result, 0);
+  auto expected = flagsOf(*imported.movie);
+  bool someDependency = false;
+  for (const auto& runs : expected)
+    for (const auto& [first, flags] : runs) someDependency |= (flags & 0x3F000000) != 0;
+  ASSERT_TRUE(someDependency) << "the fixture's samples say how they depend on each other";
+
+  lvtest::TempDir folder;
+  lvp::ExportRequest write;
+  write.path = folder.File("flags.mp4");
+  ASSERT_EQ(lvp::ExportMovie(*imported.movie, write).result, 0);
+  lvp::ImportRequest again;
+  again.path = write.path;
+  lvp::ImportOutcome reimported = lvp::ImportFile(again);
+  ASSERT_EQ(reimported.result, 0);
+  EXPECT_EQ(flagsOf(*reimported.movie), expected);
 }
 
 }  // namespace
