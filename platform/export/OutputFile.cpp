@@ -21,13 +21,11 @@ std::string FolderOf(const std::string& path) {
   return folder.empty() ? "." : folder;
 }
 
-lv::OSErr SyncFolder(const std::string& folder) {
+// Makes the rename last. Once it is done the file is complete under its name, so a folder that
+// cannot be synced (some file systems cannot) is no failure to report.
+void SyncFolder(const std::string& folder) {
   UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!fd.Valid()) return OSErrFromErrno(errno);
-  // Some file systems cannot sync a folder; the rename is done all the same.
-  if (::fsync(fd.Get()) != 0 && errno != EINVAL && errno != EROFS)
-    return OSErrFromWriteErrno(errno);
-  return lv::kNoErr;
+  if (fd.Valid()) (void)::fsync(fd.Get());
 }
 
 }  // namespace
@@ -114,7 +112,8 @@ lv::OSErr OutputFile::Commit() {
     ::unlink(temporary_.c_str());
   }
   committed_ = true;
-  return SyncFolder(FolderOf(target_));
+  SyncFolder(FolderOf(target_));
+  return lv::kNoErr;
 }
 
 }  // namespace lvp

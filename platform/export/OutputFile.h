@@ -28,7 +28,8 @@ class OutputFile {
   [[nodiscard]] lv::OSErr Write(std::span<const uint8_t> bytes);
   uint64_t Written() const { return written_; }
   // Writes what is gathered, syncs, and renames the file over the target (refused with -48
-  // when the target appeared meanwhile and may not be replaced), then syncs the folder.
+  // when the target appeared meanwhile and may not be replaced), then syncs the folder as far
+  // as it can be.
   [[nodiscard]] lv::OSErr Commit();
 
   const std::string& TemporaryPath() const { return temporary_; }
