@@ -12,6 +12,7 @@ enum NoticePoster : uint8_t {
   kPosterVideoConfiguration,  // the movie box translation's MPEG-4 video reader: warnings
   kPosterUserDataText,        // the movie box translation's user data text: warnings
   kPosterTeXmlImport,         // the timed-text import: import messages of information
+  kPosterTrackTranslation,    // the movie box translation, about whole tracks: warnings
 };
 
 #define LV_NOTICE(constant, code, poster, name, sentence) constexpr int32_t constant = code;

@@ -11,6 +11,7 @@
 #include "import3gpp/PropertyUserData.h"
 #include "import3gpp/TopLevelScan.h"
 #include "import3gpp/TrackAdjustments.h"
+#include "log/LogFiles.h"
 #include "translate/MovieRewriter.h"
 
 namespace lv {
@@ -39,13 +40,23 @@ OSErr OpenDataHandler(ImportRun& run) {
   return HostDataOpenForRead(run.handler.get());
 }
 
+// The user preference under which a track whose sample description cannot be translated is
+// passed over, with a notice, instead of failing the import.
+constexpr char kLenientPreference[] = "EatLenient";
+
+bool ImportsLeniently() {
+  bool on = false;
+  return LOG_ReadBoolPreference(kLenientPreference, &on) == 0 && on;
+}
+
 // Has the movie box rewritten for the host: the resource holds the movie box, then the
 // rewritten resource, or the movie box still when the rewriting failed.
 OSErr TranslateMovieBox(Eat3GPPInstance& instance, ImportRun& run) {
   run.resource.reset(instance.movieBox);
   instance.movieBox = nullptr;
   Handle resource = run.resource.get();  // the run owns it while it is rewritten
-  OSErr error = TranslateMovieResource(&resource, instance.self, instance.brand);
+  OSErr error =
+      TranslateMovieResource(&resource, instance.self, instance.brand, ImportsLeniently());
   if (resource != run.resource.get()) {  // rewritten: the movie box is released already
     (void)run.resource.release();
     run.resource.reset(resource);

@@ -28,22 +28,31 @@ constexpr JustificationKeyword kVerticalKeywords[] = {
 constexpr RGBAColor kDefaultBackground{255, 255, 255, 255};
 constexpr size_t kStyleTableHeader = 2;
 
-// The first keyword that the value is a leading part of; none gives 0.
+// The first keyword that the value is a leading part of.
 template <size_t N>
-int8_t JustificationOf(std::string_view value, const JustificationKeyword (&keywords)[N]) {
+std::optional<int8_t> JustificationOf(std::string_view value,
+                                      const JustificationKeyword (&keywords)[N]) {
   for (const JustificationKeyword& entry : keywords) {
     if (IsKeywordPrefix(value, entry.keyword)) return entry.value;
   }
-  return kJustifyLeftOrTop;
+  return std::nullopt;
 }
 
+// Left or top when the attribute is absent or names no justification, each with its notice.
 template <size_t N>
 OSErr ReadJustification(TeXmlImportState* state, XmlRef description, const char* name,
                         const JustificationKeyword (&keywords)[N], int8_t* justification) {
   std::optional<std::string> value;
-  if (OSErr error = ReadAttribute(description, name, 63, &value)) return error;
-  *justification = value ? JustificationOf(*value, keywords) : kJustifyLeftOrTop;
-  return value ? OSErr(0) : PostMissingAttribute(state, description, name);
+  XmlCursor attribute;
+  if (OSErr error = ReadAttribute(description, name, 63, &value, &attribute)) return error;
+  *justification = kJustifyLeftOrTop;
+  if (!value) return PostMissingAttribute(state, description, name);
+  std::optional<int8_t> known = JustificationOf(*value, keywords);
+  if (known) {
+    *justification = *known;
+    return 0;
+  }
+  return PostBadValue(state, attribute.get(), value->data(), int32_t(value->size()));
 }
 
 OSErr ReadFont(TeXmlImportState* state, XmlRef font, std::vector<uint8_t>* table) {

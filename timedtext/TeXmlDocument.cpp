@@ -123,7 +123,10 @@ OSErr ParseDocument(TeXmlImportState* state, Handle document) {
   XmlCursor track, sample;
   if (OSErr error = track.MakeElement(parsed.parser)) return error;
   if (OSErr error = sample.MakeElement(parsed.parser)) return error;
-  if (OSErr error = ParseHandleBytes(document, parsed.document)) return error;
+  if (OSErr error = ParseHandleBytes(document, parsed.document)) {
+    if (error == kXmlNotWellFormed) PostNotWellFormed(state, parsed.document);
+    return error;
+  }
   if (OSErr error = HostXmlFindChild(parsed.document, "text3GTrack", 1, track.get())) return error;
   int32_t samples = 0;
   if (OSErr error = CountChildren(track.get(), "sample", &samples)) return error;

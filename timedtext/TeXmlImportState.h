@@ -51,6 +51,8 @@ OSErr CountChildren(XmlRef parent, const char* name, int32_t* count);
 OSErr PostMissingAttribute(TeXmlImportState* state, XmlRef element, const char* attributeName);
 // Warning -103 for the attribute and its value text (length bytes).
 OSErr PostBadValue(TeXmlImportState* state, XmlRef attribute, const char* value, int32_t length);
+// Where the document that failed to parse stops being XML.
+OSErr PostNotWellFormed(TeXmlImportState* state, XmlRef document);
 
 // Reads sampleData into text, runs and the modifier fields.
 OSErr ParseSampleData(TeXmlImportState* state, XmlRef sample);

@@ -1,4 +1,5 @@
-// Warnings -102 and -103: a missing attribute or an unusable value, with where it stands.
+// Warnings -101 to -103: a document that is not XML, a missing attribute or an unusable value,
+// with where it stands.
 #include <string>
 
 #include "host/HostOperations.h"
@@ -73,6 +74,10 @@ OSErr PostBadValue(TeXmlImportState* state, XmlRef attribute, const char* value,
   if (OSErr error = ReadName(attribute, HostXmlGetAttributeName, &attributeName)) return error;
   std::string valueText(value, size_t(length > 0 ? length : 0));
   return Post(state, kBadValueWarning, attributeName, PositionOf(attribute), valueText);
+}
+
+OSErr PostNotWellFormed(TeXmlImportState* state, XmlRef document) {
+  return Post(state, kNotWellFormedWarning, "document", PositionOf(document), "");
 }
 
 }  // namespace lv

@@ -10,6 +10,7 @@
 #include "base/ByteWriter.h"
 #include "host/HostErrors.h"
 #include "host/HostOperations.h"
+#include "translate/PassedOverTracks.h"
 #include "translate/RewriteContexts.h"
 #include "translate/UserDataText.h"
 
@@ -251,12 +252,14 @@ void ClassifyMedia(MediaContext* media, FourCC handler, FourCC brand) {
                    [&](const MediaKindRow& r) { return r.handler == handler; });
   if (row == std::end(kMediaKinds)) {
     media->track->unsupported = true;
+    media->track->passOver = PassOver::kHandler;
   } else if (row->kind == MediaKind::kSystemsStream) {
     media->systemsStream = true;
   } else if (row->kind == MediaKind::kTextByBrand) {
     const FourCC* end = std::end(kTextTrackBrands);
     if (std::find(std::begin(kTextTrackBrands), end, brand) == end) {
       media->track->unsupported = true;
+      media->track->passOver = PassOver::kTextByBrand;
     }
   }
 }
@@ -278,6 +281,7 @@ OSErr HandleMediaHandlerRef(MovieRewriter* rewriter, FourCC, uint32_t atomSize, 
   }
   media->handlerType = FourCC(handler);
   media->handlerSeen = true;
+  media->track->handlerType = FourCC(handler);
   ClassifyMedia(media, FourCC(handler), rewriter->brand);
   if (OSErr error = ConvertHandlerName(rewriter, copy, atomSize)) return error;
   if (!media->pendingInfoOffset) return 0;
@@ -428,12 +432,18 @@ constexpr AtomRow kTrackRows[] = {
 OSErr HandleTrack(MovieRewriter* rewriter, FourCC type, uint32_t atomSize, void* context) {
   TrackContext track{};
   track.movie = static_cast<MovieContext*>(context);
+  track.trackId = TrackIdOf(SourceCursor(rewriter, atomSize));
   uint32_t start = rewriter->writeOffset;
   if (OSErr error = RewriteContainerWith(rewriter, type, atomSize, kTrackRows, &track)) {
+    if (track.passOver == PassOver::kUntranslatable && IsUntranslatableDescription(error))
+      PostUntranslatableTrack(*rewriter, track);
     return error;
   }
   // The host's movie builder passes over a 'truk' whole.
-  if (track.unsupported) return Patch(rewriter, start + 4, 4, "truk"_4cc);
+  if (track.unsupported) {
+    PostPassedOverTrack(*rewriter, track);
+    return Patch(rewriter, start + 4, 4, "truk"_4cc);
+  }
   if (OSErr error = PatchTrackHeader(rewriter, track)) return error;
   return track.systemsStream ? SettleSystemsStreamDurations(rewriter, track) : 0;
 }

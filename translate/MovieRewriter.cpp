@@ -31,7 +31,8 @@ AtomHandlerEntry* FindRow(AtomHandlerEntry* table, int rowCount, FourCC type) {
 
 }  // namespace
 
-OSErr TranslateMovieResource(Handle* movieResource, ComponentInstance warningTarget, FourCC brand) {
+OSErr TranslateMovieResource(Handle* movieResource, ComponentInstance warningTarget, FourCC brand,
+                             bool lenient) {
   if (!movieResource || !*movieResource) return kParamErr;
   MovieRewriter rewriter{};
   rewriter.source = *movieResource;
@@ -39,6 +40,7 @@ OSErr TranslateMovieResource(Handle* movieResource, ComponentInstance warningTar
   rewriter.sourceSize = length > 0 ? uint32_t(length) : 0;
   rewriter.brand = brand;
   rewriter.warningTarget = warningTarget;
+  rewriter.lenient = lenient;
   if (OSErr error = HostAllocHandleAlt(int32_t(rewriter.sourceSize), &rewriter.output)) {
     return error;
   }

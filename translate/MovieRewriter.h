@@ -21,6 +21,9 @@ struct MovieRewriter {
   uint32_t writeOffset;     // bytes written so far
   FourCC brand;
   ComponentInstance warningTarget;
+  // A track whose sample description cannot be translated is passed over instead of failing
+  // the translation.
+  bool lenient = false;
 };
 
 // A handler of one child atom type. On entry readOffset is at the atom's size field and the
@@ -63,7 +66,8 @@ enum WalkOption : int {
 
 // Rewrites the 'moov' atom in *movieResource. On success the handle has been released and
 // replaced by the rewritten resource; on failure the caller's handle is untouched.
-OSErr TranslateMovieResource(Handle* movieResource, ComponentInstance warningTarget, FourCC brand);
+OSErr TranslateMovieResource(Handle* movieResource, ComponentInstance warningTarget, FourCC brand,
+                             bool lenient = false);
 
 // Reads the header at readOffset without consuming it: -2002 when 8 bytes do not fit before the
 // limit, or the size is below 8 (0 and 1 among them) or exceeds the bytes up to the limit.

@@ -12,12 +12,25 @@ struct MovieContext {
   uint32_t movieTimeScale;  // from 'mvhd'; 0 until seen
 };
 
+// Why a track is passed over, or cannot be translated.
+enum class PassOver : uint8_t {
+  kNone,
+  kHandler,         // a media kind the host must not see
+  kTextByBrand,     // a text track in a brand that sets text aside
+  kUntranslatable,  // a sample description without a host form
+};
+
 struct TrackContext {
   MovieContext* movie;
   uint32_t headerOffset;  // output offset of the copied 'tkhd'
   Fixed width;            // from 'tkhd', replaced by the video sample descriptions
   Fixed height;
   bool unsupported;  // a media kind the host must not see: the track becomes 'truk'
+  // What the notices about a passed-over or untranslatable track name.
+  PassOver passOver = PassOver::kNone;
+  uint32_t trackId = 0;    // from 'tkhd', read before the walk; 0 when there is none
+  FourCC handlerType = 0;  // of the media
+  FourCC format = 0;       // of the sample description that failed, else of the first
   // Handed up by the media, so that the systems-stream durations are settled once both headers
   // are written, whichever of 'tkhd' and 'mdia' comes first.
   uint32_t mediaHeaderOffset = 0;  // output offset of the media's copied 'mdhd'; 0 until seen

@@ -2,11 +2,14 @@
 // AVC and H.263 entries new video descriptions, other video entries (MPEG-4 visual) are edited
 // in place and sized from their decoder configuration; entries of other media are copied.
 
+#include <optional>
+
 #include "base/BoxReader.h"
 #include "host/HostErrors.h"
 #include "translate/DescriptionBytes.h"
 #include "translate/EsDescriptor.h"
 #include "translate/NativeVideoDescription.h"
+#include "translate/PassedOverTracks.h"
 #include "translate/RewriteContexts.h"
 #include "translate/SoundDescriptions.h"
 #include "translate/VideoDescriptions.h"
@@ -47,8 +50,23 @@ Fixed ToFixed(uint16_t pixels) {
   return Fixed(uint32_t(pixels) << 16);
 }
 
+TrackContext* TrackOf(SampleTableContext* context) {
+  return context->media ? context->media->track : nullptr;
+}
+
+// The format that the notices about the track name: of the entry at this offset of the source
+// (readOffset when none is given).
+void NoteFormat(const MovieRewriter* r, SampleTableContext* context,
+                std::optional<uint32_t> offset = std::nullopt) {
+  TrackContext* track = TrackOf(context);
+  ByteCursor source(*r->source, r->sourceSize);
+  uint32_t format = 0;
+  if (track && source.Seek(offset.value_or(r->readOffset) + 4) && source.Read32(format))
+    track->format = format;
+}
+
 void SetTrackSize(SampleTableContext* context, uint16_t width, uint16_t height) {
-  TrackContext* track = context->media ? context->media->track : nullptr;
+  TrackContext* track = TrackOf(context);
   if (!track) return;
   track->width = ToFixed(width);
   track->height = ToFixed(height);
@@ -95,13 +113,17 @@ OSErr BuildSoundDescription(Handle entry, UniqueHandle* description) {
   return kBadSoundDescription;
 }
 
-OSErr TranslateSoundEntries(MovieRewriter* r, uint32_t end, int32_t count) {
+OSErr TranslateSoundEntries(MovieRewriter* r, uint32_t end, int32_t count,
+                            SampleTableContext* context) {
   for (int32_t i = 0; i < count; ++i) {
     uint32_t size = 0;
     if (OSErr error = EntrySize(r, end, kEntryHeaderSize, &size)) return error;
     UniqueHandle entry, description;
     if (OSErr error = CopyEntry(r, size, &entry)) return error;
-    if (OSErr error = BuildSoundDescription(entry.get(), &description)) return error;
+    if (OSErr error = BuildSoundDescription(entry.get(), &description)) {
+      NoteFormat(r, context);
+      return error;
+    }
     if (OSErr error = AppendDescription(r, description.get())) return error;
     r->readOffset += size;
   }
@@ -168,13 +190,20 @@ OSErr TranslateVideoEntries(MovieRewriter* r, uint32_t end, int32_t count,
     if (OSErr error = CopyEntry(r, size, &entry)) return error;
     const VideoTranslator* translator = TranslatorFor(entry.get());
     if (!translator) {
-      if (OSErr error = EditVideoEntry(r, size, context)) return error;
+      uint32_t at = r->readOffset;
+      if (OSErr error = EditVideoEntry(r, size, context)) {
+        NoteFormat(r, context, at);
+        return error;
+      }
       continue;
     }
     Handle made = nullptr;
     OSErr error = translator->translate(entry.get(), &made);
     UniqueHandle description(made);
-    if (error) return error;
+    if (error) {
+      NoteFormat(r, context);
+      return error;
+    }
     ByteCursor fields = HandleCursor(description.get());
     uint16_t width = 0, height = 0;
     if (!fields.Seek(kVideoEntryWidth) || !fields.Read16(width) || !fields.Read16(height))
@@ -195,6 +224,9 @@ OSErr HandleSampleDescriptions(MovieRewriter* rewriter, FourCC, uint32_t atomSiz
   FourCC handlerType = context->media->handlerType;
   bool sound = handlerType == "soun"_4cc;
   uint32_t inputOffset = 0, outputStart = 0;
+  uint32_t start = rewriter->readOffset;
+  if (atomSize >= kStsdHeaderSize + kEntryHeaderSize)
+    NoteFormat(rewriter, context, start + kStsdHeaderSize);
   if (!sound && handlerType != "vide"_4cc)
     return CopyAtomBytes(rewriter, atomSize, &inputOffset, &outputStart);
   if (atomSize < kStsdHeaderSize) return kInvalidMovieResource;
@@ -206,8 +238,18 @@ OSErr HandleSampleDescriptions(MovieRewriter* rewriter, FourCC, uint32_t atomSiz
   if (OSErr error = CopyAtomBytes(rewriter, kStsdHeaderSize, &inputOffset, &outputStart))
     return error;
   // The count is signed: a negative one holds no entries.
-  OSErr error = sound ? TranslateSoundEntries(rewriter, end, int32_t(count))
+  OSErr error = sound ? TranslateSoundEntries(rewriter, end, int32_t(count), context)
                       : TranslateVideoEntries(rewriter, end, int32_t(count), context);
+  if (IsUntranslatableDescription(error)) {
+    TrackContext* track = TrackOf(context);
+    if (track) track->passOver = PassOver::kUntranslatable;
+    if (!track || !rewriter->lenient) return error;
+    // Passed over like a media kind the host must not see: the atom stays as the file has it.
+    track->unsupported = true;
+    rewriter->writeOffset = outputStart;
+    rewriter->readOffset = start;
+    return CopyAtomBytes(rewriter, atomSize, &inputOffset, &outputStart);
+  }
   if (error) return error;
   FinishOutputAtom(rewriter, outputStart);
   rewriter->readOffset = end;

@@ -11,6 +11,8 @@
 #include "platform/PlatformOps.h"
 #include "platform/components/ComponentManager.h"
 #include "platform/data/SimulatedDownload.h"
+#include "platform/importing/BoxFileSniff.h"
+#include "platform/memory/Handles.h"
 #include "platform/movie/Movie.h"
 #include "platform/notices/Notices.h"
 
@@ -22,6 +24,7 @@ using namespace lv::fourcc_literals;
 constexpr lv::FourCC kMovieImportType = "eat "_4cc;
 constexpr int16_t kCanDoSelect = -3;
 constexpr int16_t kImportFromFileSelect = 2;
+constexpr int16_t kImportFromDataRefSelect = 16;
 constexpr int16_t kIdleSelect = 23;
 constexpr int16_t kValidateDataRefSelect = 24;
 constexpr int16_t kGetLoadStateSelect = 25;
@@ -76,28 +79,108 @@ lv::Component ByExtension(const std::string& path) {
   return nullptr;
 }
 
-// The first importer, in registration order, whose validation accepts the data; each
-// component is asked once, whatever the number of subtypes it is registered under.
-lv::Component ByContent(const std::string& path, lv::OSErr& error) {
-  lv::FileSpec file{path.c_str()};
-  lv::Handle alias = nullptr;
-  if ((error = HostMakeFileAlias(&file, &alias)) != 0) return nullptr;
-  lv::Component found = nullptr;
+// How the importer's validation answers for the data: 0 when they are not its own,
+// kValidityAssumed when it takes any data and lets the import find out.
+uint8_t Validity(lv::Component c, lv::Handle dataRef, lv::FourCC dataRefType) {
+  Instance importer(c);
+  if (importer.Error()) return 0;
+  uint8_t valid = 0;
+  if (importer.Call(kValidateDataRefSelect, dataRef, dataRefType, &valid) != 0) return 0;
+  return valid;
+}
+
+struct Choice {
+  lv::Component component = nullptr;
+  lv::OSErr error = 0;
+  bool assumed = false;  // the importer's validation took the data without looking
+};
+
+// The first importer whose validation says the data are its own, the given one asked first,
+// then the others in registration order; else the first that takes any data. Each component is
+// asked once, whatever the number of subtypes it is registered under.
+Choice ByContent(lv::Handle dataRef, lv::FourCC dataRefType, lv::Component first) {
+  Choice choice;
+  std::vector<lv::Component> importers = MovieImporters();
+  if (first) importers.insert(importers.begin(), first);
+  lv::Component assumed = nullptr;
   std::vector<lv::ComponentDispatchEntry> asked;
-  for (lv::Component c : MovieImporters()) {
+  for (lv::Component c : importers) {
     if (std::find(asked.begin(), asked.end(), c->entry) != asked.end()) continue;
     asked.push_back(c->entry);
-    Instance importer(c);
-    if (importer.Error()) continue;
-    uint8_t valid = 0;
-    if (importer.Call(kValidateDataRefSelect, alias, "alis"_4cc, &valid) == 0 && valid) {
-      found = c;
+    uint8_t valid = Validity(c, dataRef, dataRefType);
+    if (valid == lv::kValidityAssumed) {
+      if (!assumed) assumed = c;
+    } else if (valid) {
+      choice.component = c;
       break;
     }
   }
-  HostReleaseHandle(alias);
-  if (!found) error = lv::kBadComponentType;  // no importer for the data
-  return found;
+  if (!choice.component && assumed) {
+    choice.component = assumed;
+    choice.assumed = true;
+  }
+  if (!choice.component) choice.error = lv::kBadComponentType;  // no importer for the data
+  return choice;
+}
+
+// A file as its data handlers read it, through an alias.
+class FileReference {
+ public:
+  explicit FileReference(const std::string& path) {
+    lv::FileSpec file{path.c_str()};
+    error_ = HostMakeFileAlias(&file, &alias_);
+  }
+  ~FileReference() { HostReleaseHandle(alias_); }
+  FileReference(const FileReference&) = delete;
+  FileReference& operator=(const FileReference&) = delete;
+
+  lv::OSErr Error() const { return error_; }
+  lv::Handle Alias() const { return alias_; }
+
+ private:
+  lv::Handle alias_ = nullptr;
+  lv::OSErr error_ = 0;
+};
+
+Choice ByContent(const std::string& path, lv::Component first) {
+  FileReference file(path);
+  if (file.Error()) return {nullptr, file.Error(), false};
+  return ByContent(file.Alias(), "alis"_4cc, first);
+}
+
+// A 'hndl' reference to the bytes, and the handle that holds them.
+struct MemoryData {
+  HandlePtr bytes;
+  HandlePtr reference;
+};
+
+lv::OSErr HoldInMemory(std::span<const uint8_t> data, MemoryData& held) {
+  if (data.size() > size_t(INT32_MAX)) return lv::kMemFullErr;
+  held.bytes.reset(NewHandleFromBytes(data.data(), int32_t(data.size())));
+  if (!held.bytes) return lv::kMemFullErr;
+  lv::Handle bytes = held.bytes.get();
+  held.reference.reset(NewHandleFromBytes(&bytes, int32_t(sizeof bytes)));
+  return held.reference ? 0 : lv::kMemFullErr;
+}
+
+// By subtype when given; else the data decide, the importer of the extension asked first.
+Choice Choose(const std::string& path, std::optional<lv::FourCC> subtype) {
+  if (!subtype) return ByContent(path, ByExtension(path));
+  lv::ComponentDescription want{kMovieImportType, *subtype, 0, 0, 0};
+  Choice choice;
+  choice.component = HostFindComponent(nullptr, &want);
+  if (!choice.component) choice.error = lv::kBadComponentType;  // no importer of that subtype
+  return choice;
+}
+
+// An import that ran past the end of data which an importer took without looking at them,
+// and which do not begin as its kind of file does, read a file that no importer reads.
+bool NoImporterReads(const ImportRequest& request, const MemoryData& memory, const Choice& choice,
+                     lv::OSErr result) {
+  if (!choice.assumed || result != lv::kEofErr) return false;
+  if (request.data) return !BeginsAsBoxes(memory.reference.get(), "hndl"_4cc);
+  FileReference file(request.path);
+  return !file.Error() && !BeginsAsBoxes(file.Alias(), "alis"_4cc);
 }
 
 // The file's arrival as a data handler of the service's own sees it. Opened before the
@@ -193,6 +276,10 @@ void MovieDeleter::operator()(lv::MovieRecord* movie) const {
   DisposeMovie(movie);
 }
 
+void HandleDeleter::operator()(lv::Handle handle) const {
+  DisposeHandle(handle);
+}
+
 std::vector<int16_t> ComponentSupportedSelectors(lv::Component component) {
   std::vector<int16_t> selectors;
   Instance instance(component);
@@ -204,29 +291,27 @@ std::vector<int16_t> ComponentSupportedSelectors(lv::Component component) {
 
 lv::Component ChooseImporter(const std::string& path, std::optional<lv::FourCC> subtype,
                              lv::OSErr* error) {
-  lv::OSErr why = 0;
-  lv::Component chosen = nullptr;
-  if (subtype) {
-    lv::ComponentDescription want{kMovieImportType, *subtype, 0, 0, 0};
-    chosen = HostFindComponent(nullptr, &want);
-    if (!chosen) why = lv::kBadComponentType;  // no importer of that subtype
-  } else {
-    chosen = ByExtension(path);
-    if (!chosen) chosen = ByContent(path, why);
-  }
-  if (error) *error = why;
-  return chosen;
+  Choice choice = Choose(path, subtype);
+  if (error) *error = choice.error;
+  return choice.component;
 }
 
 ImportOutcome ImportFile(const ImportRequest& request) {
   ImportOutcome outcome;
   ClearNotices();
+  MemoryData memory;
+  if (request.data) {
+    outcome.result = request.intoMovie ? lv::kParamErr : HoldInMemory(*request.data, memory);
+    if (outcome.result) return outcome;
+  }
   // Before the importer is chosen: validation reads the data too.
   ProgressReport report(request);
-  lv::OSErr chooseError = 0;
-  outcome.component = ChooseImporter(request.path, request.importerSubtype, &chooseError);
+  Choice choice = request.data && !request.importerSubtype
+                      ? ByContent(memory.reference.get(), "hndl"_4cc, nullptr)
+                      : Choose(request.path, request.importerSubtype);
+  outcome.component = choice.component;
   if (!outcome.component) {
-    outcome.result = chooseError;
+    outcome.result = choice.error;
     return outcome;
   }
   Instance importer(outcome.component);
@@ -239,10 +324,19 @@ ImportOutcome ImportFile(const ImportRequest& request) {
   lv::FileSpec file{request.path.c_str()};
   lv::TimeValue added = 0;
   int32_t inFlags = request.inFlags | (request.givesIdleTime ? lv::kImportGivesIdleTime : 0);
-  outcome.result =
-      importer.Call(kImportFromFileSelect, &file, movie, request.targetTrack, &outcome.usedTrack,
-                    request.atTime, &added, inFlags, &outcome.resultFlags);
+  if (request.data) {
+    outcome.result = importer.Call(kImportFromDataRefSelect, memory.reference.get(), "hndl"_4cc,
+                                   movie, request.targetTrack, &outcome.usedTrack, request.atTime,
+                                   &added, inFlags, &outcome.resultFlags);
+    outcome.data = std::move(memory.bytes);
+  } else {
+    outcome.result =
+        importer.Call(kImportFromFileSelect, &file, movie, request.targetTrack, &outcome.usedTrack,
+                      request.atTime, &added, inFlags, &outcome.resultFlags);
+  }
   IdleUntilComplete(importer, inFlags, outcome, report);
+  if (NoImporterReads(request, memory, choice, lv::OSErr(outcome.result)))
+    outcome.result = lv::kBadComponentType;
   outcome.notices = TakeNotices();
   return outcome;
 }

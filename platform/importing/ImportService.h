@@ -5,7 +5,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "host/HostTypes.h"
@@ -19,6 +21,11 @@ struct MovieDeleter {
   LVP_API void operator()(lv::MovieRecord* movie) const;
 };
 using MoviePtr = std::unique_ptr<lv::MovieRecord, MovieDeleter>;
+
+struct HandleDeleter {
+  LVP_API void operator()(lv::Handle handle) const;
+};
+using HandlePtr = std::unique_ptr<std::remove_pointer_t<lv::Handle>, HandleDeleter>;
 
 // How far an import has come: the file's data that have arrived (all of a local file at once)
 // and the importer's load state.
@@ -34,6 +41,10 @@ using lv::kLoadStatePlayable;
 
 struct ImportRequest {
   std::string path;
+  // The file's bytes, held in memory, instead of the file at `path`: the importer is chosen by
+  // subtype or by content and reads them through a 'hndl' data reference. The outcome holds
+  // them for its movie, so they cannot go into a movie given in `intoMovie` (-50).
+  std::optional<std::span<const uint8_t>> data;
   std::optional<lv::FourCC> importerSubtype;  // else by extension, else by validation
   lv::Movie intoMovie = nullptr;              // import into this movie instead of a new one
   lv::TimeValue atTime = 0;
@@ -54,19 +65,24 @@ struct ImportOutcome {
   int32_t loadState = 0;              // the importer's last load state; 0 when it has none
   int32_t idleCalls = 0;              // how many idle calls the import took
   lv::Component component = nullptr;  // the importer that ran, or null when none fitted
+  HandlePtr data;                     // the request's bytes, which the movie's media refer to
   MoviePtr movie;                     // the new movie (empty when imported into a given one)
   lv::Track usedTrack = nullptr;
   std::vector<Notice> notices;
 };
 
-// The importer for a file: by subtype when given, else by the file's extension, else the first
-// importer whose validation accepts the data. Null when none fits; then `error` says why.
+// The importer for a file: by subtype when given; else the first importer whose validation
+// says the data are its own, the one that the file's extension names asked first; else the
+// first that takes any data (and lets its import find out). Null when none fits; then `error`
+// says why.
 LVP_API lv::Component ChooseImporter(const std::string& path, std::optional<lv::FourCC> subtype,
                                      lv::OSErr* error = nullptr);
 
 // Imports a file with ImportFromFile, then idles the importer, a tick apart, while it reports
 // work pending (result flag 0x20), until an idle call reports the import complete (0x40), its
-// load state says complete, or an idle call fails.
+// load state says complete, or an idle call fails. When the importer took the data without
+// looking, ran past their end, and the file does not begin as a file of boxes, the result is
+// kBadComponentType: no importer reads the file.
 LVP_API ImportOutcome ImportFile(const ImportRequest& request);
 
 }  // namespace lvp

@@ -66,7 +66,17 @@ ptrdiff_t AttributeOffset(const lv::XmlParserRecord* parser, const lv::XmlRefRec
   return -1;
 }
 
+// Where a document of several top-level elements stops being XML: at the second one's '<'.
+ptrdiff_t SecondRootOffset(const pugi::xml_document& tree) {
+  int roots = 0;
+  for (pugi::xml_node node : tree.children())
+    if (node.type() == pugi::node_element && ++roots == 2)
+      return std::max<ptrdiff_t>(node.offset_debug() - 1, 0);
+  return 0;
+}
+
 ptrdiff_t OffsetOf(const lv::XmlRefRecord* ref) {
+  if (ref->node.type() == pugi::node_document) return ref->parser->errorOffset;
   ptrdiff_t offset = ref->node.offset_debug();
   if (offset > 0 && ref->node.type() == pugi::node_element) --offset;  // the '<'
   return offset;
@@ -99,14 +109,20 @@ lv::OSErr ParseXmlBytes(lv::XmlParserRecord* parser, const char* bytes, size_t s
   bool singleRoot = std::count_if(elements.begin(), elements.end(), [](pugi::xml_node node) {
                       return node.type() == pugi::node_element;
                     }) == 1;
+  parser->errorOffset = -1;
   if (!result || !singleRoot) {
+    if (result.status == pugi::status_out_of_memory) {
+      parser->tree.reset();
+      return lv::kMemFullErr;
+    }
+    parser->errorOffset = result ? SecondRootOffset(parser->tree) : result.offset;
     parser->tree.reset();
-    return result.status == pugi::status_out_of_memory ? lv::kMemFullErr : lv::kXmlNotWellFormed;
   }
   parser->source.assign(bytes, size);
   parser->lineStarts = LineStarts(parser->source.data(), size);
-  parser->parsed = true;
-  return lvp::HostNewAtomContainer(&parser->positions);
+  parser->parsed = parser->errorOffset < 0;
+  if (lv::OSErr error = lvp::HostNewAtomContainer(&parser->positions)) return error;
+  return parser->parsed ? lv::OSErr(0) : lv::kXmlNotWellFormed;
 }
 
 SourcePosition PositionOf(const lv::XmlParserRecord* parser, ptrdiff_t offset) {
@@ -131,7 +147,7 @@ lv::OSErr SourceAtomOf(lv::XmlRefRecord* ref, lv::Atom* atom) {
       InsertChildAtom(parser->positions, 0, kNodeAtom, ++parser->lastPositionAtomID, {}, &made);
   if (error) return error;
   ptrdiff_t offset = ref->attribute ? AttributeOffset(parser, ref) : OffsetOf(ref);
-  if (offset >= 0 && ref->node.type() != pugi::node_document) {
+  if (offset >= 0) {
     SourcePosition position = PositionOf(parser, offset);
     std::array<uint8_t, 4> record{uint8_t(position.line >> 8), uint8_t(position.line),
                                   uint8_t(position.column >> 8), uint8_t(position.column)};

@@ -31,6 +31,7 @@ struct lv::XmlParserRecord {
   lvp::ChildLookups contentChildren;      // of HostXmlGetChildNode
   std::string source;                     // kept to find attributes, which pugixml does not place
   std::vector<size_t> lineStarts;         // byte offsets at which the source's lines begin
+  ptrdiff_t errorOffset = -1;             // where the last parse failed, or -1
   lv::AtomContainer positions = nullptr;  // one atom per node asked about, holding its 'spos'
   std::unordered_map<const void*, lv::Atom> positionAtoms;
   // IDs of the node atoms come from a count of their own: an atom left behind by a lookup that
@@ -52,7 +53,8 @@ struct SourcePosition {
   uint16_t column;  // from 1, in bytes
 };
 
-// Parses the bytes into the parser's tree; -2158 when they are not well-formed XML.
+// Parses the bytes into the parser's tree; -2158 when they are not well-formed XML, and then
+// the document's source position is where they stop being so.
 lv::OSErr ParseXmlBytes(lv::XmlParserRecord* parser, const char* bytes, size_t size);
 // Where a node or attribute starts in the source.
 SourcePosition PositionOf(const lv::XmlParserRecord* parser, ptrdiff_t offset);

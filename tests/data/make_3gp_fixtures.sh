@@ -76,12 +76,32 @@ ff $qcif -itsoffset 0.5 -i "$work/nb_122.amr" $exact -map 0:v -map 1:a $h263 -c:
 ff -i "$work/nb_67_1s.amr" $exact -c:a copy -metadata title="Harbour at dawn" \
   -metadata author="A. Tester" -metadata copyright="(c) 2024 Lumivista tests" \
   -metadata comment="Synthetic speech" -metadata artist="Nobody" -f 3gp user_data.3gp
+# The 3GPP metadata boxes ffmpeg writes (perf, gnre, albm with a track number, yrrc, loci) and,
+# in an MP4, the same tags as items of a 'meta' box's 'ilst'.
+tags="-metadata title=Harbour -metadata artist=Nobody -metadata album=Shore -metadata genre=Speech
+  -metadata date=2024"
+ff $tone $exact -c:a aac -b:a 16k -t 0.5 $tags -metadata track=3 \
+  -metadata location=+53.3000-002.5000/ -f 3gp metadata.3gp
+ff $tone $exact -c:a aac -b:a 16k -t 0.5 $tags -metadata track=3/12 -f mp4 metadata.mp4
 # A timed-text track: ffmpeg gives it the handler 'sbtl', which the host does not take.
 ff $qcif -i "$work/captions.srt" $exact $h263 -c:s mov_text -f 3gp timed_text.3gp
 # AMR wide-band ('sawb'), which has no host sound description.
 ff -i "$work/wb.awb" $exact -c:a copy -f 3gp amr_wb.3gp
 # RTP hint tracks beside H.263 + AMR: sample descriptions ('rtp ') the host keeps in file order.
 ff -i h263_amr.3gp $exact -c copy -movflags rtphint -f 3gp rtp_hint.3gp
+# Picture and a track that cannot be translated, for the lenient import: H.263 with AMR
+# wide-band, and MPEG-4 visual with Opus ('Opus') in MP4.
+ff -f lavfi -i testsrc=size=176x144:rate=10:duration=1 -i "$work/wb.awb" $exact $h263 \
+  -c:a copy -f 3gp h263_amr_wb.3gp
+ff -f lavfi -i testsrc=size=176x144:rate=10:duration=1 \
+  -f lavfi -i sine=frequency=440:sample_rate=48000:duration=1 $exact -c:v mpeg4 -q:v 16 \
+  -c:a libopus -b:a 16k -f mp4 mp4v_opus.mp4
+# Tracks that the host does not take: a timecode track (handler 'tmcd') in MP4, and a text
+# track (handler 'text') in a QuickTime file, whose brand 'qt  ' sets text tracks aside.
+ff -f lavfi -i testsrc=size=176x144:rate=10:duration=1 $exact -c:v mpeg4 -q:v 16 \
+  -timecode 00:00:00:00 -f mp4 mp4v_tmcd.mp4
+ff -f lavfi -i testsrc=size=176x144:rate=10:duration=1 -i "$work/captions.srt" $exact \
+  -c:v mpeg4 -q:v 16 -c:s mov_text -f mov mp4v_text.mov
 
 # What the files are there for, checked on the bytes so that another ffmpeg cannot change it
 # unnoticed: the brands, the empty edit, the user data strings and the text handler.
@@ -94,7 +114,14 @@ has h264_aac_isom.mp4 "$(hex ftypisom)" "brand isom"
 has mp4v_aac.3gp "$(hex ctts)" "composition offsets"
 has edit_delay.3gp "$(hex elst)0000000000000002" "edit list of two edits"
 for tag in titl auth cprt dscp perf; do has user_data.3gp "$(hex $tag)0000000015c7" "$tag (eng)"; done
+for tag in perf gnre albm yrrc loci; do has metadata.3gp "$(hex $tag)" "$tag"; done
+has metadata.mp4 "$(hex ilst)" "'ilst'"
 has timed_text.3gp "$(hex hdlr)0000000000000000$(hex sbtl)" "'sbtl' handler"
 has amr_wb.3gp "$(hex sawb)" "'sawb' entry"
 has rtp_hint.3gp "$(hex hdlr)0000000000000000$(hex hint)" "'hint' handler"
+has h263_amr_wb.3gp "$(hex sawb)" "'sawb' entry"
+has mp4v_opus.mp4 "$(hex Opus)" "'Opus' entry"
+has mp4v_tmcd.mp4 "$(hex hdlr)0000000000000000$(hex tmcd)" "'tmcd' handler"
+has mp4v_text.mov "$(hex ftypqt)" "brand 'qt  '"
+has mp4v_text.mov "$(hex mhlrtext)" "'text' handler"
 ls -l "$out"

@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "host/NoticeCodes.h"
 #include "platform/components/ComponentManager.h"
 #include "platform/importing/ImportService.h"
 #include "platform/movie/Movie.h"
+#include "platform/prefs/Preferences.h"
 #include "tests/support/ComponentHarness.h"
 #include "tests/support/ExternalProgram.h"
 #include "tests/support/FfprobeReading.h"
@@ -54,6 +56,11 @@ struct RealFile {
   std::vector<ExpectedText> texts = {};
   // Tracks the importer adds after those of the file (the text track of embedded telops).
   size_t addedTracks = 0;
+  // Imported with the preference that passes over a track whose sample description cannot be
+  // translated.
+  bool lenient = false;
+  // The notice that names each hidden track, or the track that cannot be translated.
+  int32_t notice = 0;
 };
 
 constexpr lv::FourCC kCopyright = 0xA9637079;    // ©cpy
@@ -82,8 +89,42 @@ const RealFile kFiles[] = {
                {kAuthor, kEnglish, "A. Tester"},
                {kTitle, kEnglish, "Harbour at dawn"},
                {kDescription, kEnglish, "Synthetic speech"}}},
-    {.name = "timed_text.3gp", .source = Source::kFixture, .hiddenTracks = {2}},
-    {.name = "amr_wb.3gp", .source = Source::kFixture, .result = kUntranslatableSound},
+    {.name = "timed_text.3gp",
+     .source = Source::kFixture,
+     .hiddenTracks = {2},
+     .notice = lv::kTrackPassedOver},
+    {.name = "mp4v_tmcd.mp4",
+     .source = Source::kFixture,
+     .hiddenTracks = {2},
+     .keptUserData = {"meta"_4cc},
+     .notice = lv::kTrackPassedOver},
+    {.name = "mp4v_text.mov",
+     .source = Source::kFixture,
+     .hiddenTracks = {2},
+     .notice = lv::kTextTrackSetAside},
+    {.name = "amr_wb.3gp",
+     .source = Source::kFixture,
+     .result = kUntranslatableSound,
+     .notice = lv::kUntranslatableTrack},
+    {.name = "h263_amr_wb.3gp",
+     .source = Source::kFixture,
+     .result = kUntranslatableSound,
+     .notice = lv::kUntranslatableTrack},
+    {.name = "h263_amr_wb.3gp",
+     .source = Source::kFixture,
+     .hiddenTracks = {2},
+     .lenient = true,
+     .notice = lv::kUntranslatableTrackPassedOver},
+    {.name = "mp4v_opus.mp4",
+     .source = Source::kFixture,
+     .result = kUntranslatableSound,
+     .notice = lv::kUntranslatableTrack},
+    {.name = "mp4v_opus.mp4",
+     .source = Source::kFixture,
+     .hiddenTracks = {2},
+     .keptUserData = {"meta"_4cc},
+     .lenient = true,
+     .notice = lv::kUntranslatableTrackPassedOver},
     {.name = "telops_amc.3gp", .source = Source::kFixture, .addedTracks = 1},
     {.name = "telops_kddi.3gp", .source = Source::kFixture},
     {.name = "MOV00006.3gp", .source = Source::kSharedMedia},
@@ -113,7 +154,37 @@ const RealFile kFiles[] = {
 };
 
 void PrintTo(const RealFile& file, std::ostream* os) {
-  *os << file.name;
+  *os << file.name << (file.lenient ? " (lenient)" : "");
+}
+
+// Sets the preference for one import.
+class LenientImport {
+ public:
+  explicit LenientImport(bool on) : on_(on) {
+    if (on_) lvp::SetPreference("EatLenient", "1");
+  }
+  ~LenientImport() {
+    if (on_) lvp::SetPreference("EatLenient", "0");
+  }
+  LenientImport(const LenientImport&) = delete;
+  LenientImport& operator=(const LenientImport&) = delete;
+
+ private:
+  bool on_;
+};
+
+// The notice that names the track: its ID, its handler and its format as ffprobe reads them.
+void ExpectTrackNamed(const lvp::ImportOutcome& outcome, int32_t code,
+                      const lvtest::ProbedStream& stream, const lvtest::ProbedTrak& trak) {
+  auto named =
+      std::find_if(outcome.notices.begin(), outcome.notices.end(), [&](const lvp::Notice& n) {
+        return n.code == code && !n.texts.empty() && n.texts[0] == std::to_string(stream.id);
+      });
+  ASSERT_NE(named, outcome.notices.end()) << "no notice " << code << " names the track";
+  EXPECT_EQ(named->severity, lv::kSeverityWarning);
+  ASSERT_GE(named->texts.size(), 3u);
+  EXPECT_EQ(named->texts[1], trak.handler);
+  EXPECT_EQ(named->texts[2], stream.codecTag);
 }
 
 fs::path PathOf(const RealFile& file) {
@@ -171,16 +242,23 @@ TEST_P(RealFile3gp, KeepsWhatFfprobeReads) {
   lvtest::RegisterPlugin();
   lvp::ImportRequest request;
   request.path = path.string();
-  lvp::ImportOutcome outcome = lvp::ImportFile(request);
+  lvp::ImportOutcome outcome;
+  {
+    LenientImport lenient(file.lenient);
+    outcome = lvp::ImportFile(request);
+  }
   ASSERT_NE(outcome.component, nullptr);
   EXPECT_EQ(outcome.component->name, "Eat3GPP");
   ASSERT_EQ(outcome.result, file.result);
   if (file.result == kUntranslatableSound) {
     // The file is there for a sound entry that has no host description.
-    EXPECT_TRUE(std::any_of(probe.streams.begin(), probe.streams.end(), [](const auto& s) {
-      return s.type == "audio" && !lvtest::HostFormatOf(s.codec);
-    }));
+    auto untranslatable = std::find_if(
+        probe.streams.begin(), probe.streams.end(),
+        [](const auto& s) { return s.type == "audio" && !lvtest::HostFormatOf(s.codec); });
+    ASSERT_NE(untranslatable, probe.streams.end());
     EXPECT_TRUE(!outcome.movie || outcome.movie->TrackCount() == 0);
+    size_t at = size_t(untranslatable - probe.streams.begin());
+    ExpectTrackNamed(outcome, file.notice, *untranslatable, probe.traks[at]);
     return;
   }
   ASSERT_TRUE(outcome.movie);
@@ -194,9 +272,11 @@ TEST_P(RealFile3gp, KeepsWhatFfprobeReads) {
     SCOPED_TRACE("track " + std::to_string(stream.id) + " (" + stream.codec + ", handler '" +
                  trak.handler + "')");
     if (Contains(file.hiddenTracks, stream.id)) {
-      // Only a media the host cannot present is hidden.
-      EXPECT_TRUE(trak.handler != "vide" && trak.handler != "soun");
+      // Only a media the host cannot present is hidden, or with the lenient import one whose
+      // sample description it cannot translate.
+      EXPECT_TRUE(file.lenient || (trak.handler != "vide" && trak.handler != "soun"));
       EXPECT_EQ(movie.TrackByID(stream.id), nullptr);
+      ExpectTrackNamed(outcome, file.notice, stream, trak);
       continue;
     }
     lv::TrackRecord* track = movie.IndexedTrack(++index);
@@ -210,7 +290,7 @@ TEST_P(RealFile3gp, KeepsWhatFfprobeReads) {
 }
 
 std::string TestName(const testing::TestParamInfo<RealFile>& info) {
-  return lvtest::FileTestName(info.param.name);
+  return lvtest::FileTestName(info.param.name) + (info.param.lenient ? "_lenient" : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, RealFile3gp, testing::ValuesIn(kFiles), TestName);

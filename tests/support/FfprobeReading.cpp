@@ -50,6 +50,7 @@ ProbedStream StreamOf(const ProbeLine& line) {
   stream.id = uint32_t(parsedID.value_or(0));
   stream.type = Text(line, "codec_type");
   stream.codec = Text(line, "codec_name");
+  stream.codecTag = Text(line, "codec_tag_string");
   std::string timeBase = Text(line, "time_base");
   std::optional<int64_t> scale;
   if (timeBase.starts_with("1/")) scale = ParseInt(timeBase.substr(2));
@@ -75,11 +76,13 @@ void SetDurations(std::vector<ProbedPacket>& packets, std::optional<int64_t> str
 // is a packet with its own times, and the decode times of fragments taken from their runs alone
 // ('tfdt' ignored), as the host takes them.
 void ProbePackets(const fs::path& ffprobe, const fs::path& file, Probe& probe) {
-  std::string command = ShellQuoted(ffprobe.string()) +
-                        " -v error -ignore_editlist 1 -use_tfdt 0 -show_entries "
-                        "stream=index,id,codec_type,codec_name,time_base,width,height,duration_ts:"
-                        "packet=stream_index,pts,dts,duration,size,pos,flags -of compact " +
-                        ShellQuoted(file.string()) + " 2>&1";
+  std::string command =
+      ShellQuoted(ffprobe.string()) +
+      " -v error -ignore_editlist 1 -use_tfdt 0 -show_entries "
+      "stream=index,id,codec_type,codec_name,codec_tag_string,time_base,width,height,"
+      "duration_ts:"
+      "packet=stream_index,pts,dts,duration,size,pos,flags -of compact " +
+      ShellQuoted(file.string()) + " 2>&1";
   CommandResult run = RunCommand(command);
   ASSERT_TRUE(run.ran) << command;
   ASSERT_EQ(run.exitStatus, 0) << run.output;

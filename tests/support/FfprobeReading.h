@@ -30,6 +30,7 @@ struct ProbedStream {
   uint32_t id = 0;
   std::string type;  // video, audio, subtitle, data
   std::string codec;
+  std::string codecTag;  // the sample description format, as ffprobe prints it
   lv::TimeScale timeScale = 0;
   std::optional<int64_t> width, height;
   std::vector<ProbedSample> samples;  // decode order

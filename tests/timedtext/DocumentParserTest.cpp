@@ -156,6 +156,8 @@ TEST_F(DocumentParserTest, SampleDurationAndKeyFrame) {
   EXPECT_EQ(lv::ParseSample(&state_, 2, &duration, &keyframe), lv::kMissingXmlElement);
 }
 
+// A value that is no leading part of a keyword is left or top, with a -103 that names it and
+// its attribute's place.
 TEST_F(DocumentParserTest, JustificationKeywordsByLeadingPart) {
   struct Case {
     const char* horizontal;
@@ -164,7 +166,13 @@ TEST_F(DocumentParserTest, JustificationKeywordsByLeadingPart) {
   } cases[] = {
       {"Left", "Top", 0, 0},      {"Center", "Center", 1, 1}, {"Right", "Bottom", -1, -1},
       {"R", "B", -1, -1},         {"C", "Cent", 1, 1},        {"", "", 0, 0},
-      {"Centre", "Middle", 0, 0}, {"right", "bottom", 0, 0},
+      {"Centre", "Middle", 0, 0}, {"right", "bottom", 0, 0},  {"Middle", "T", 0, 0},
+  };
+  const std::vector<std::string> known = {"Left", "Top", "Center", "Right", "Bottom"};
+  auto isKnown = [&](const std::string& value) {
+    for (const std::string& keyword : known)
+      if (keyword.compare(0, value.size(), value) == 0) return true;
+    return false;
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.horizontal);
@@ -172,11 +180,18 @@ TEST_F(DocumentParserTest, JustificationKeywordsByLeadingPart) {
                          c.horizontal + "\" verticalJustification=\"" + c.vertical +
                          "\"><defaultTextBox/><fontTable/><sharedStyles/></description>"
                          "<sampleData/></sample>";
-    ASSERT_EQ(ParseFirstSample(Track(sample)), 0);
+    std::string document = Track(sample);
+    ASSERT_EQ(ParseFirstSample(document), 0);
     EXPECT_EQ(FixedPart().horizontalJustification, c.h);
     EXPECT_EQ(FixedPart().verticalJustification, c.v);
+    std::vector<Posted> expected;
+    for (const auto& [name, value] :
+         {std::pair<std::string, std::string>{"horizontalJustification", c.horizontal},
+          {"verticalJustification", c.vertical}})
+      if (!isKnown(value))
+        expected.push_back({-103, Texts(name, WhereIs(document, name + "=\""), value)});
+    EXPECT_EQ(TakePosted(), expected);
   }
-  EXPECT_TRUE(TakePosted().empty());
 }
 
 TEST_F(DocumentParserTest, DescriptionBytesAndWarnings) {

@@ -326,6 +326,49 @@ TEST(TimedTextImporter, AnUnknownLanguageWarnsWithTheValue) {
   EXPECT_EQ(TextMedia(movie)->Language(), 0);
 }
 
+// A justification that names none of the keywords is left or top, with the value and where
+// its attribute stands (line 4 less one; the attribute after "<description ").
+TEST(TimedTextImporter, AnUnknownJustificationWarnsWithTheValueAndItsPosition) {
+  struct Case {
+    const char* attributes;
+    const char* name;
+    const char* value;
+    const char* column;
+  };
+  for (const Case& c : {Case{"horizontalJustification=\"Middle\" verticalJustification=\"Top\"",
+                             "horizontalJustification", "Middle", "14"},
+                        Case{"horizontalJustification=\"Left\" verticalJustification=\"Up\"",
+                             "verticalJustification", "Up", "45"}}) {
+    SCOPED_TRACE(c.value);
+    lvp::MovieOwner movie = lvp::MakeMovie();
+    Imported imported =
+        ImportFile(Document("language=\"fra\"",
+                            Sample("", Description(c.attributes, {kWhite}),
+                                   "<sampleData><text styleID=\"1\">a</text></sampleData>")),
+                   movie.get());
+    EXPECT_EQ(imported.result, 0);
+    ASSERT_EQ(imported.notices.size(), 1u);
+    EXPECT_EQ(imported.notices[0].code, -103);
+    EXPECT_EQ(imported.notices[0].texts,
+              (std::vector<std::string>{c.name, "3", c.column, c.value}));
+    EXPECT_EQ(TextMedia(movie)->Descriptions().size(), 1u);
+  }
+}
+
+// A document that is not XML fails, with a notice of where it stops being XML: line 3 less
+// one, at the name of the end tag that does not match.
+TEST(TimedTextImporter, ADocumentThatIsNotXmlSaysWhereItStopsBeingXml) {
+  lvp::MovieOwner movie = lvp::MakeMovie();
+  Imported failed = ImportFile(
+      "<?xml version=\"1.0\"?>\n<text3GTrack language=\"fra\">\n  <sample></text3GTrack>\n",
+      movie.get());
+  EXPECT_EQ(failed.result, lv::kXmlNotWellFormed);
+  ASSERT_EQ(failed.notices.size(), 1u);
+  EXPECT_EQ(failed.notices[0].code, -101);
+  EXPECT_EQ(failed.notices[0].texts, (std::vector<std::string>{"document", "2", "13", ""}));
+  EXPECT_EQ(movie->TrackCount(), 0u);
+}
+
 // ---- malformed documents
 
 struct Malformed {

@@ -57,15 +57,16 @@ struct TrackHeader {
   uint32_t width = 0;
   uint32_t height = 0;
   uint8_t version = 0;
+  uint32_t id = 1;
 };
 
 inline Box Tkhd(const TrackHeader& h = {}) {
   Box box("tkhd");
   box.Full(h.version, h.flags);
   if (h.version == 1) {
-    box.U64(0).U64(0).U32(1).U32(0).U64(h.duration);
+    box.U64(0).U64(0).U32(h.id).U32(0).U64(h.duration);
   } else {
-    box.U32(0).U32(0).U32(1).U32(0).U32(uint32_t(h.duration));
+    box.U32(0).U32(0).U32(h.id).U32(0).U32(uint32_t(h.duration));
   }
   box.Zeros(8).U16(0).U16(0).U16(0x0100).U16(0);
   // a matrix with recognisable words, so that a patch at the wrong place shows

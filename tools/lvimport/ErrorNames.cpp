@@ -48,6 +48,7 @@ constexpr PosterWay kPosterWays[] = {
     {lv::kPosterVideoConfiguration, lv::kSeverityWarning, 0},
     {lv::kPosterUserDataText, lv::kSeverityWarning, 0},
     {lv::kPosterTeXmlImport, lv::kSeverityInfo, 0},
+    {lv::kPosterTrackTranslation, lv::kSeverityWarning, 0},
 };
 
 constexpr PosterWay WayOf(lv::NoticePoster poster) {
@@ -87,6 +88,12 @@ ErrorName DescribeNotice(int32_t code, int16_t severity, int32_t importResult) {
   });
   if (row != kNoticeNames.end()) return {code, row->name, row->sentence};
   return {code, "unknownNotice", "the importer posted a notice that this program does not know"};
+}
+
+std::string_view SeverityWord(int16_t severity) {
+  static constexpr std::string_view kWords[] = {"notice", "information", "warning", "error"};
+  return severity >= lv::kSeverityInfo && severity <= lv::kSeverityError ? kWords[severity]
+                                                                         : kWords[0];
 }
 
 ErrorName DescribeResult(int32_t code) {

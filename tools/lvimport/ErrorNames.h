@@ -21,4 +21,7 @@ ErrorName DescribeResult(int32_t code);
 // row get the name "unknownNotice".
 ErrorName DescribeNotice(int32_t code, int16_t severity, int32_t importResult);
 
+// A notice's severity in a word: "information", "warning", "error", or "notice" for another.
+std::string_view SeverityWord(int16_t severity);
+
 }  // namespace lvimport

@@ -6,6 +6,7 @@
 #include "tools/lvimport/ErrorNames.h"
 #include "tools/lvimport/FourCCText.h"
 #include "tools/lvimport/Hex.h"
+#include "tools/lvimport/JsonFacts.h"
 #include "tools/lvimport/Printer.h"
 #include "tools/lvimport/Utf8.h"
 
@@ -33,6 +34,8 @@ class JsonPrinter final : public Printer {
     json_.Int(file.result);
     Key("resultName");
     Text(DescribeResult(file.result).name);
+    Key("resultSentence");
+    Text(file.resultSentence);
     Key("resultFlags");
     json_.Int(file.resultFlags);
     Key("brand");
@@ -40,6 +43,8 @@ class JsonPrinter final : public Printer {
       Code(*file.brand);
     else
       json_.Null();
+    json_facts::Optional(json_, "fileSize", file.fileSize);
+    json_facts::Optional(json_, "bitRate", file.bitRate);
     Key("movie");
   }
 
@@ -109,6 +114,12 @@ class JsonPrinter final : public Printer {
       json_.EndObject();
     }
     json_.EndArray();
+    if (track.stream) {
+      Key("codec");
+      json_facts::Codec(json_, *track.stream);
+    }
+    json_facts::Optional(json_, "languageCode", track.languageCode);
+    json_facts::Optional(json_, "durationSeconds", track.durationSeconds);
     Key("media");
     inMedia_ = track.media.has_value();
     if (inMedia_)
@@ -122,7 +133,9 @@ class JsonPrinter final : public Printer {
     json_.StartArray();
   }
 
-  void Sample(const lvp::Sample& sample) override {
+  void Sample(const lvp::Sample& sample) override { SampleWithText(sample, std::nullopt); }
+
+  void SampleWithText(const lvp::Sample& sample, const std::optional<std::string>& text) override {
     json_.StartArray();
     json_.Uint64(sample.dataOffset);
     json_.Uint(sample.size);
@@ -131,6 +144,12 @@ class JsonPrinter final : public Printer {
     json_.Bool(sample.sync);
     json_.Uint(sample.descriptionIndex);
     if (sample.inMemory) Utf8Text(Hex(sample.bytes));
+    if (text) {
+      json_.StartObject();
+      Key("text");
+      Utf8Text(*text);
+      json_.EndObject();
+    }
     json_.EndArray();
   }
 
@@ -155,6 +174,8 @@ class JsonPrinter final : public Printer {
       json_.Int(notice.code);
       Key("severity");
       json_.Int(notice.severity);
+      Key("severityName");
+      Utf8Text(SeverityWord(notice.severity));
       Key("texts");
       json_.StartArray();
       for (const std::string& text : notice.texts) Text(text);
@@ -246,6 +267,10 @@ class JsonPrinter final : public Printer {
     OptionalText(item.text);
     Key("hex");
     Utf8Text(Hex(item.bytes));
+    if (!item.values.empty()) {
+      Key("values");
+      json_facts::Values(json_, item.values);
+    }
     json_.EndObject();
   }
 

@@ -1,11 +1,17 @@
 #include "tools/lvimport/MovieWalk.h"
 
+#include <filesystem>
 #include <map>
 
 #include "platform/components/ComponentManager.h"
 #include "platform/movie/Movie.h"
 #include "platform/movie/SampleDescriptionBytes.h"
+#include "platform/text/HostLanguages.h"
 #include "platform/text/UserDataText.h"
+#include "tools/lvimport/ResultSentence.h"
+#include "tools/lvimport/SampleTexts.h"
+#include "tools/lvimport/StreamFacts.h"
+#include "tools/lvimport/UserDataValues.h"
 
 namespace lvimport {
 namespace {
@@ -19,14 +25,15 @@ std::vector<UserDataFacts> UserDataOf(const lv::UserDataRecord& userData) {
   for (const lvp::UserDataItem& item : userData.Items()) {
     size_t index = ++itemsOfType[item.type];
     if (item.texts.empty()) {
-      entries.push_back({item.type, index, std::nullopt, std::nullopt, item.data});
+      entries.push_back({item.type, index, std::nullopt, std::nullopt, item.data,
+                         DecodeUserData(item.type, item.data)});
       continue;
     }
     // A text is shown when its bytes are text of its language's encoding; others keep only
     // their bytes.
     for (const lvp::UserDataText& t : item.texts)
       entries.push_back(
-          {item.type, index, t.language, lvp::UserDataTextToUtf8(t.language, t.text), t.text});
+          {item.type, index, t.language, lvp::UserDataTextToUtf8(t.language, t.text), t.text, {}});
   }
   return entries;
 }
@@ -57,7 +64,7 @@ MediaFacts MediaOf(const lv::MediaRecord& media) {
   return facts;
 }
 
-TrackFacts TrackOf(size_t index, const lv::TrackRecord& track) {
+TrackFacts TrackOf(size_t index, const lv::TrackRecord& track, lv::TimeScale movieScale) {
   TrackFacts facts;
   facts.index = index;
   facts.id = track.ID();
@@ -71,7 +78,13 @@ TrackFacts TrackOf(size_t index, const lv::TrackRecord& track) {
   facts.references = &track.References();
   for (const lvp::EditSegment& e : track.Edits().Segments())
     facts.edits.push_back({e.duration, e.mediaTime, FixedToDouble(e.rate)});
-  if (const lv::MediaRecord* media = track.Media()) facts.media = MediaOf(*media);
+  if (movieScale > 0) facts.durationSeconds = double(track.Duration()) / movieScale;
+  if (const lv::MediaRecord* media = track.Media()) {
+    facts.media = MediaOf(*media);
+    facts.stream = StreamFactsOf(*media);
+    if (std::optional<std::string_view> iso = lvp::IsoOfHostLanguage(media->Language()))
+      facts.languageCode = std::string(*iso);
+  }
   return facts;
 }
 
@@ -80,10 +93,12 @@ void WalkMovie(const lv::MovieRecord& movie, const WalkOptions& options, MovieSi
       {movie.Scale(), movie.Duration(), movie.Box(), movie.Matrix(), UserDataOf(movie.UserData())});
   size_t index = 0;
   for (const auto& track : movie.Tracks()) {
-    sink.BeginTrack(TrackOf(++index, *track));
+    sink.BeginTrack(TrackOf(++index, *track, movie.Scale()));
     if (options.listSamples && track->Media()) {
       sink.BeginSamples();
-      for (const lvp::Sample& sample : track->Media()->AllSamples()) sink.Sample(sample);
+      SampleTexts texts(*track->Media());
+      for (const lvp::Sample& sample : track->Media()->AllSamples())
+        sink.SampleWithText(sample, texts.TextOf(sample));
       sink.EndSamples();
     }
     sink.EndTrack();
@@ -106,12 +121,30 @@ double FixedToDouble(lv::Fixed value) {
 }
 
 void WalkImport(const std::string& file, const lvp::ImportOutcome& outcome,
-                const WalkOptions& options, MovieSink& sink) {
-  FileFacts facts{file, std::nullopt, outcome.result, outcome.resultFlags, std::nullopt};
+                const WalkOptions& options, MovieSink& sink, std::optional<uint64_t> inputSize) {
+  FileFacts facts{file,
+                  std::nullopt,
+                  outcome.result,
+                  ResultSentence(outcome.result, outcome.notices),
+                  outcome.resultFlags,
+                  std::nullopt,
+                  {},
+                  {}};
   if (outcome.component) facts.component = outcome.component->description;
-  if (outcome.movie) facts.brand = BrandOf(*outcome.movie);
+  facts.fileSize = inputSize;
+  std::error_code error;
+  uintmax_t size = std::filesystem::file_size(file, error);
+  if (!facts.fileSize && !error) facts.fileSize = size;
+  if (outcome.movie) {
+    facts.brand = BrandOf(*outcome.movie);
+    const lv::MovieRecord& movie = *outcome.movie;
+    if (facts.fileSize && movie.Duration() > 0 && movie.Scale() > 0)
+      facts.bitRate = double(*facts.fileSize) * 8 * movie.Scale() / double(movie.Duration());
+  }
   sink.BeginFile(facts);
-  if (outcome.movie)
+  // A failed import that built no track has no movie to show.
+  bool nothingBuilt = outcome.result != 0 && outcome.movie && outcome.movie->TrackCount() == 0;
+  if (outcome.movie && !nothingBuilt)
     WalkMovie(*outcome.movie, options, sink);
   else
     sink.NoMovie();

@@ -18,5 +18,7 @@ class Printer : public MovieSink {
 std::unique_ptr<Printer> MakeJsonPrinter(std::FILE* out);
 // An indented tree.
 std::unique_ptr<Printer> MakeTreePrinter(std::FILE* out);
+// A line per file and a line per track: its kind, codec, stream facts, duration and language.
+std::unique_ptr<Printer> MakeSummaryPrinter(std::FILE* out);
 
 }  // namespace lvimport

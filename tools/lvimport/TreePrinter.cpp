@@ -6,6 +6,7 @@
 
 #include "platform/movie/Track.h"
 #include "tools/lvimport/ErrorNames.h"
+#include "tools/lvimport/FactText.h"
 #include "tools/lvimport/FourCCText.h"
 #include "tools/lvimport/Hex.h"
 #include "tools/lvimport/Printer.h"
@@ -46,8 +47,15 @@ std::string SpaceSeparated(const Items& items) {
 
 std::string Seconds(int64_t duration, lv::TimeScale scale) {
   if (scale <= 0) return "";
-  char text[48];
-  std::snprintf(text, sizeof text, " (%.3f s)", double(duration) / scale);
+  double seconds = double(duration) / scale;
+  std::string clock = ClockText(seconds);
+  return " (" + SecondsText(seconds) + (clock.empty() ? "" : ", " + clock) + ")";
+}
+
+// 8.8 fixed point: full volume reads 1.0.
+std::string VolumeText(int16_t volume) {
+  char text[32];
+  std::snprintf(text, sizeof text, volume % 256 ? "%g" : "%.1f", volume / 256.0);
   return text;
 }
 
@@ -96,16 +104,18 @@ class TreePrinter final : public Printer {
     Line(2, "matrix  %s", MatrixText(movie.matrix).c_str());
     for (const UserDataFacts& item : movie.userData) {
       std::string language = item.language ? ", language " + std::to_string(*item.language) : "";
-      std::string shown = item.text ? "\"" + *item.text + "\"" : Hex(item.bytes);
+      std::string shown = item.text ? "\"" + *item.text + "\"" : UserDataValuesText(item);
       Line(2, "user data %s #%zu%s: %s", Code(item.type).c_str(), item.index, language.c_str(),
            shown.c_str());
     }
   }
 
   void BeginTrack(const TrackFacts& track) override {
-    Line(2, "track %zu  id %" PRIu32 ", %s, %g x %g, layer %d, volume %d, duration %" PRId64 "%s",
+    Line(2, "track %zu  id %" PRIu32 ", %s, %g x %g, layer %d, volume %s, duration %" PRId64 "%s",
          track.index, track.id, track.enabled ? "enabled" : "disabled", track.width, track.height,
-         track.layer, track.volume, track.duration, Seconds(track.duration, scale_).c_str());
+         track.layer, VolumeText(track.volume).c_str(), track.duration,
+         Seconds(track.duration, scale_).c_str());
+    if (track.stream) Line(3, "codec   %s", StreamLine(track).c_str());
     Line(3, "matrix  %s", MatrixText(track.matrix).c_str());
     for (const auto& [type, ids] : *track.references) {
       std::string list = SpaceSeparated(ids);
@@ -123,6 +133,7 @@ class TreePrinter final : public Printer {
       return;
     }
     const MediaFacts& media = *track.media;
+    mediaScale_ = media.timeScale;
     Line(3, "media   %s, time scale %" PRId32 ", duration %" PRId64 "%s, language %d",
          Code(media.handlerType).c_str(), media.timeScale, media.duration,
          Seconds(media.duration, media.timeScale).c_str(), media.language);
@@ -137,13 +148,17 @@ class TreePrinter final : public Printer {
 
   void BeginSamples() override {}
 
-  void Sample(const lvp::Sample& s) override {
+  void Sample(const lvp::Sample& s) override { SampleWithText(s, std::nullopt); }
+
+  void SampleWithText(const lvp::Sample& s, const std::optional<std::string>& text) override {
     std::string bytes = s.inMemory ? " bytes " + Hex(s.bytes) : "";
+    std::string times = SampleTimes(s, mediaScale_);
+    std::string shown = text ? ", text " + QuotedLine(*text) : "";
     Line(5,
          "%" PRIu32 "  offset %" PRIu64 ", size %" PRIu32 ", duration %" PRId64
-         ", composition offset %" PRId64 ", %s, description %" PRIu32 "%s",
-         s.number, s.dataOffset, s.size, s.duration, s.compositionOffset,
-         s.sync ? "sync" : "not sync", s.descriptionIndex, bytes.c_str());
+         ", composition offset %" PRId64 "%s, %s, description %" PRIu32 "%s%s",
+         s.number, s.dataOffset, s.size, s.duration, s.compositionOffset, times.c_str(),
+         s.sync ? "sync" : "not sync", s.descriptionIndex, bytes.c_str(), shown.c_str());
   }
 
   void EndSamples() override {}
@@ -151,14 +166,12 @@ class TreePrinter final : public Printer {
   void EndMovie() override {}
 
   void EndFile(std::span<const lvp::Notice> notices) override {
-    static constexpr const char* kSeverities[] = {"notice", "information", "warning", "error"};
     for (const lvp::Notice& n : notices) {
-      const char* severity =
-          n.severity >= 1 && n.severity <= 3 ? kSeverities[n.severity] : kSeverities[0];
+      std::string severity(SeverityWord(n.severity));
       std::string texts;
       for (const std::string& t : n.texts) texts += (texts.empty() ? ": " : "; ") + t;
       ErrorName name = DescribeNotice(n.code, n.severity, result_);
-      Line(1, "%s %" PRId32 "%s (%.*s: %.*s)", severity, n.code, texts.c_str(),
+      Line(1, "%s %" PRId32 "%s (%.*s: %.*s)", severity.c_str(), n.code, texts.c_str(),
            int(name.name.size()), name.name.data(), int(name.sentence.size()),
            name.sentence.data());
     }
@@ -187,6 +200,7 @@ class TreePrinter final : public Printer {
 
   std::FILE* out_;
   lv::TimeScale scale_ = 0;
+  lv::TimeScale mediaScale_ = 0;
   int32_t result_ = 0;  // of the file being printed: it tells some notices' posters
 };
 

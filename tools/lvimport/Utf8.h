@@ -20,4 +20,7 @@ bool IsUtf8(std::span<const uint8_t> bytes);
 // that paths and messages of any encoding still print.
 std::string ToUtf8(std::string_view text);
 
+// Big-endian UTF-16 (an odd last byte is left out) as UTF-8; none for a lone surrogate.
+std::optional<std::string> Utf16ToUtf8(std::span<const uint8_t> bigEndian);
+
 }  // namespace lvimport

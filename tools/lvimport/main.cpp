@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,12 +21,17 @@
 #include "platform/importing/ImportService.h"
 #include "platform/movie/Movie.h"
 #include "platform/prefs/Preferences.h"
+#include "tools/lvimport/Batch.h"
 #include "tools/lvimport/BundledSamples.h"
 #include "tools/lvimport/ComponentList.h"
-#include "tools/lvimport/ErrorNames.h"
+#include "tools/lvimport/FailureReport.h"
 #include "tools/lvimport/FourCCText.h"
+#include "tools/lvimport/HelpFormat.h"
+#include "tools/lvimport/Inputs.h"
+#include "tools/lvimport/PreferenceNames.h"
 #include "tools/lvimport/Printer.h"
 #include "tools/lvimport/ProgressBar.h"
+#include "tools/lvimport/TimeArgument.h"
 
 namespace {
 
@@ -33,24 +39,31 @@ constexpr int kAllImported = 0;
 constexpr int kImportFailed = 1;
 constexpr int kUsageError = 2;
 
+// The 3GPP importer's preference for passing over tracks it cannot translate.
+constexpr char kLenientPreference[] = "EatLenient";
+
 struct Options {
   std::vector<std::string> files;
+  bool recursive = false;
+  size_t jobs = 0;  // 0: no worker processes
   std::string importer;
   bool importerGiven = false;
   std::vector<std::string> preferences;
   bool json = false;
+  bool summary = false;
   bool samples = false;
   bool components = false;
   std::string downloadRate;
   bool downloadRateGiven = false;
   bool noIdle = false;
+  bool lenient = false;
   std::string addText;  // --add: a timed-text document added to the one movie
-  lv::TimeValue addAt = 0;
+  std::string addAt = "0";
   bool overlay = false;
   int32_t targetTrack = 0;  // from 1; 0 for a new track
   std::string output;       // -o: where the movie is written
   bool force = false;
-  uint32_t track = 0;  // --track: the track of a one-track form
+  uint32_t track = 0;  // --track: the one track to write
   std::string format;
   bool quiet = false;
 };
@@ -61,6 +74,7 @@ constexpr uint64_t kLongWrite = uint64_t(16) << 20;
 // How the files are imported: by which importer, with idle time or not, with a progress bar.
 struct ImportSettings {
   std::optional<lv::FourCC> importer;
+  lvimport::TimeArgument addAt;
   bool givesIdleTime = true;
   bool showProgress = false;
 };
@@ -74,10 +88,9 @@ int UsageError(const std::string& message) {
   return kUsageError;
 }
 
-void ReportFailure(const std::string& what, int32_t code) {
-  lvimport::ErrorName error = lvimport::DescribeResult(code);
-  std::fprintf(stderr, "lvimport: %s: %.*s (%d): %.*s\n", what.c_str(), int(error.name.size()),
-               error.name.data(), int(code), int(error.sentence.size()), error.sentence.data());
+void ReportFailure(const std::string& what, int32_t code,
+                   std::span<const lvp::Notice> notices = {}) {
+  lvimport::ReportFailure(stderr, what, code, notices);
 }
 
 std::optional<Preference> ParsePreference(const std::string& text) {
@@ -93,11 +106,6 @@ std::optional<int64_t> ParseDownloadRate(const std::string& text) {
   auto [stop, error] = std::from_chars(text.data(), end, rate);
   if (error != std::errc() || stop != end || rate < 1) return std::nullopt;
   return rate;
-}
-
-void Show(const std::string& file, const lvp::ImportOutcome& outcome, const Options& options,
-          lvimport::Printer& printer) {
-  if (!options.quiet) lvimport::WalkImport(file, outcome, {options.samples}, printer);
 }
 
 std::string FormatText(lv::FourCC format) {
@@ -144,9 +152,11 @@ void ListComponents(lvimport::Printer& printer) {
   for (const lvimport::ComponentFacts& c : lvimport::ListComponents()) printer.Component(c);
 }
 
-lvp::ImportOutcome ImportOne(const std::string& file, const ImportSettings& settings) {
+lvp::ImportOutcome ImportOne(const lvimport::Input& input, const ImportSettings& settings) {
+  const std::string& file = input.name;
   lvp::ImportRequest request;
   request.path = file;
+  if (input.bytes) request.data = *input.bytes;
   request.importerSubtype = settings.importer;
   request.givesIdleTime = settings.givesIdleTime;
   if (!settings.showProgress) return lvp::ImportFile(request);
@@ -156,35 +166,71 @@ lvp::ImportOutcome ImportOne(const std::string& file, const ImportSettings& sett
   return lvp::ImportFile(request);
 }
 
-int ImportFiles(const std::vector<std::string>& files, const ImportSettings& settings,
-                const Options& options, lvimport::Printer& printer) {
-  int status = kAllImported;
-  for (const std::string& file : files) {
-    lvp::ImportOutcome outcome = ImportOne(file, settings);
-    Show(file, outcome, options, printer);
-    if (outcome.result != 0) {
-      ReportFailure(file, outcome.result);
-      status = kImportFailed;
-    } else if (!options.output.empty()) {
-      status = outcome.movie ? WriteMovie(*outcome.movie, options) : kImportFailed;
-    }
+std::optional<uint64_t> SizeOf(const lvimport::Input& input) {
+  return input.bytes ? std::optional<uint64_t>(input.bytes->size()) : std::nullopt;
+}
+
+std::unique_ptr<lvimport::Printer> MakePrinter(const Options& options, std::FILE* out) {
+  return options.json      ? lvimport::MakeJsonPrinter(out)
+         : options.summary ? lvimport::MakeSummaryPrinter(out)
+                           : lvimport::MakeTreePrinter(out);
+}
+
+void Show(const lvimport::Input& input, const lvp::ImportOutcome& outcome, const Options& options,
+          lvimport::Printer& printer) {
+  if (!options.quiet)
+    lvimport::WalkImport(input.name, outcome, {options.samples}, printer, SizeOf(input));
+}
+
+class PrintingImporter final : public lvimport::InputImporter {
+ public:
+  PrintingImporter(const Options& options, const ImportSettings& settings)
+      : options_(options), settings_(settings) {}
+
+  int32_t Import(const lvimport::Input& input, std::FILE* out, std::FILE* err) override {
+    lvp::ImportOutcome outcome = ImportOne(input, settings_);
+    Show(input, outcome, options_, *Printer(out));
+    if (outcome.result != 0)
+      lvimport::ReportFailure(err, input.name, outcome.result, outcome.notices);
+    return outcome.result;
   }
-  return status;
+  void PrintLost(const lvimport::Input& input, int32_t code, std::FILE* out) override {
+    lvp::ImportOutcome outcome;
+    outcome.result = code;
+    Show(input, outcome, options_, *Printer(out));
+  }
+
+ private:
+  std::unique_ptr<lvimport::Printer> Printer(std::FILE* out) const {
+    return MakePrinter(options_, out);
+  }
+
+  const Options& options_;
+  const ImportSettings& settings_;
+};
+
+int ImportFiles(const std::vector<lvimport::Input>& inputs, const Options& options,
+                const ImportSettings& settings) {
+  PrintingImporter importer(options, settings);
+  lvimport::BatchTally tally = lvimport::ImportBatch(inputs, options.jobs, importer);
+  if (inputs.size() > 1) std::fprintf(stderr, "%s\n", lvimport::SummaryLine(tally).c_str());
+  return tally.imported == tally.files ? kAllImported : kImportFailed;
 }
 
 // Imports the movie, then adds the timed-text document to it; prints the movie once.
-int ImportAndAdd(const std::string& file, const Options& options, const ImportSettings& settings,
-                 lvimport::Printer& printer) {
-  lvp::ImportOutcome outcome = ImportOne(file, settings);
+int ImportAndAdd(const lvimport::Input& input, const Options& options,
+                 const ImportSettings& settings, lvimport::Printer& printer) {
+  const std::string& file = input.name;
+  lvp::ImportOutcome outcome = ImportOne(input, settings);
   if (outcome.result != 0 || !outcome.movie) {
-    Show(file, outcome, options, printer);
-    ReportFailure(file, outcome.result);
+    Show(input, outcome, options, printer);
+    ReportFailure(file, outcome.result, outcome.notices);
     return kImportFailed;
   }
   lvp::ImportRequest add;
   add.path = options.addText;
   add.intoMovie = outcome.movie.get();
-  add.atTime = options.addAt;
+  add.atTime = lvimport::ToMovieTime(settings.addAt, outcome.movie->Scale());
   add.inFlags = options.overlay ? lv::kImportOverlay : 0;
   if (options.targetTrack > 0) {
     add.targetTrack = outcome.movie->IndexedTrack(size_t(options.targetTrack));
@@ -195,12 +241,24 @@ int ImportAndAdd(const std::string& file, const Options& options, const ImportSe
   }
   lvp::ImportOutcome added = lvp::ImportFile(add);
   outcome.notices.insert(outcome.notices.end(), added.notices.begin(), added.notices.end());
-  Show(file, outcome, options, printer);
+  Show(input, outcome, options, printer);
   if (added.result != 0) {
-    ReportFailure(options.addText, added.result);
+    ReportFailure(options.addText, added.result, added.notices);
     return kImportFailed;
   }
   return options.output.empty() ? kAllImported : WriteMovie(*outcome.movie, options);
+}
+
+// Imports the one input and writes its movie to -o's file.
+int ImportAndWrite(const lvimport::Input& input, const Options& options,
+                   const ImportSettings& settings, lvimport::Printer& printer) {
+  lvp::ImportOutcome outcome = ImportOne(input, settings);
+  Show(input, outcome, options, printer);
+  if (outcome.result != 0 || !outcome.movie) {
+    ReportFailure(input.name, outcome.result, outcome.notices);
+    return kImportFailed;
+  }
+  return WriteMovie(*outcome.movie, options);
 }
 
 int Run(const Options& options) {
@@ -219,15 +277,24 @@ int Run(const Options& options) {
       return UsageError("--download-rate: \"" + options.downloadRate +
                         "\" is not a whole number of bytes per second from 1 up");
   }
+  std::optional<lvimport::TimeArgument> addAt = lvimport::ParseTimeArgument(options.addAt);
+  if (!addAt)
+    return UsageError("--at: \"" + options.addAt + "\" is not a time: give " +
+                      lvimport::kTimeArgumentForms);
+  settings.addAt = *addAt;
   settings.givesIdleTime = !options.noIdle;
-  settings.showProgress = downloadRate && isatty(STDERR_FILENO);
+  settings.showProgress = downloadRate && isatty(STDERR_FILENO) && options.jobs == 0;
   std::vector<Preference> preferences;
   for (const std::string& text : options.preferences) {
     std::optional<Preference> preference = ParsePreference(text);
     if (!preference) return UsageError("--pref: \"" + text + "\" is not of the form NAME=VALUE");
+    if (std::optional<std::string> warning = lvimport::UnknownPreferenceWarning(preference->name))
+      std::fprintf(stderr, "lvimport: warning: %s\n", warning->c_str());
     preferences.push_back(*preference);
   }
-  // Preferences come first: the components may read them as soon as they are registered.
+  // Preferences come first: the components may read them as soon as they are registered. A
+  // --pref of the same name has the last word.
+  if (options.lenient) lvp::SetPreference(kLenientPreference, "1");
   for (const Preference& p : preferences) lvp::SetPreference(p.name, p.value);
   if (downloadRate) lvp::SetSimulatedDownloadRate(*downloadRate);
 
@@ -241,15 +308,19 @@ int Run(const Options& options) {
     return UsageError("--importer: no importer is registered under the subtype '" +
                       lvimport::FourCCToText(*importer) + "' (--components lists them)");
 
-  auto printer =
-      options.json ? lvimport::MakeJsonPrinter(stdout) : lvimport::MakeTreePrinter(stdout);
+  auto printer = MakePrinter(options, stdout);
   if (options.components) {
     ListComponents(*printer);
     return kAllImported;
   }
-  std::vector<std::string> files = options.files;
+  lvimport::InputList expanded =
+      lvimport::ExpandInputs(options.files, options.recursive, STDIN_FILENO);
+  for (const std::string& problem : expanded.problems)
+    std::fprintf(stderr, "lvimport: %s\n", problem.c_str());
+  std::vector<lvimport::Input>& inputs = expanded.inputs;
   if (!options.output.empty()) {
-    if (files.size() != 1) return UsageError("-o: give exactly one FILE to write");
+    if (options.files.empty() || inputs.size() != 1 || !expanded.problems.empty())
+      return UsageError("-o: give exactly one FILE to write");
     if (!lvp::ChooseExportForm(options.output, options.format)) {
       std::string forms;
       for (const std::string& f : lvp::ExportFormList()) forms += "\n  " + f;
@@ -258,23 +329,27 @@ int Run(const Options& options) {
                              : "--format: \"" + options.format + "\" is no form") +
                         "; the forms are:" + forms);
     }
+    if (options.addText.empty()) return ImportAndWrite(inputs.front(), options, settings, *printer);
   }
   if (!options.addText.empty()) {
-    if (files.size() != 1) return UsageError("--add: give exactly one movie to add the text to");
-    return ImportAndAdd(files.front(), options, settings, *printer);
+    if (inputs.size() != 1 || !expanded.problems.empty())
+      return UsageError("--add: give exactly one movie to add the text to");
+    return ImportAndAdd(inputs.front(), options, settings, *printer);
   }
-  if (files.empty()) {
-    lvimport::BundledSamples bundled = lvimport::FindBundledSamples();
-    if (bundled.files.empty()) {
-      std::string looked;
-      for (const std::string& folder : bundled.looked) looked += "\n  " + folder;
-      std::fprintf(stderr, "lvimport: no file given and no bundled samples found in:%s\n",
-                   looked.c_str());
-      return kImportFailed;
-    }
-    files = bundled.files;
+  if (!options.files.empty()) {
+    int status = inputs.empty() ? kImportFailed : ImportFiles(inputs, options, settings);
+    return expanded.problems.empty() ? status : kImportFailed;
   }
-  return ImportFiles(files, settings, options, *printer);
+  lvimport::BundledSamples bundled = lvimport::FindBundledSamples();
+  if (bundled.files.empty()) {
+    std::string looked;
+    for (const std::string& folder : bundled.looked) looked += "\n  " + folder;
+    std::fprintf(stderr, "lvimport: no file given and no bundled samples found in:%s\n",
+                 looked.c_str());
+    return kImportFailed;
+  }
+  for (const std::string& file : bundled.files) inputs.push_back({file, std::nullopt});
+  return ImportFiles(inputs, options, settings);
 }
 
 }  // namespace
@@ -289,13 +364,28 @@ int main(int argc, char** argv) {
       "into new movies and prints them.",
       "lvimport"};
   app.set_version_flag("--version", "lvimport " LV_PROGRAM_VERSION);
-  app.add_option("FILE", options.files, "Files to import; without any, the bundled samples");
+  app.add_option("FILE", options.files,
+                 "Files to import, folders of files, or - for standard input; without any, the "
+                 "bundled samples")
+      ->type_name("");
+  app.add_flag("-r,--recursive", options.recursive,
+               "Import the files of the folders' subfolders too");
+  app.add_option("--jobs", options.jobs,
+                 "Import with this many worker processes; the output keeps the order of the "
+                 "files, and a file that crashes its worker fails alone")
+      ->type_name("N")
+      ->check(CLI::Range(size_t(1), size_t(4096)));
   CLI::Option* importer =
       app.add_option("--importer", options.importer,
                      "Use the importer registered under this subtype (such as amr or 3gpp) instead "
                      "of choosing by extension or content")
           ->type_name("SUBTYPE");
-  app.add_flag("--json", options.json, "Print one JSON object per file (or component) per line");
+  CLI::Option* json = app.add_flag("--json", options.json,
+                                   "Print one JSON object per file (or component) per line");
+  app.add_flag("--summary", options.summary,
+               "Print a line per file and one per track: its codec, size, rates, duration and "
+               "language")
+      ->excludes(json);
   app.add_flag("--samples", options.samples, "List every sample of every media");
   CLI::Option* components =
       app.add_flag("--components", options.components, "List the registered components and exit");
@@ -314,14 +404,18 @@ int main(int argc, char** argv) {
                "With --download-rate: give the importer no idle time, so that it waits for the "
                "data itself")
       ->needs(downloadRate);
+  app.add_flag("--lenient", options.lenient,
+               "Pass over a track whose sample description cannot be translated (such as AMR "
+               "wide-band or Opus sound), with a notice, and import the others; the same as "
+               "--pref EatLenient=1");
   CLI::Option* add =
       app.add_option("--add", options.addText,
                      "Import the one FILE, then add this TeXML timed-text document to its movie")
           ->type_name("TEXT.xml");
   app.add_option("--at", options.addAt,
-                 "With --add: the movie time at which the text begins (default 0)")
+                 std::string("With --add: when the text begins, in ") +
+                     lvimport::kTimeArgumentForms + " (default 0)")
       ->type_name("TIME")
-      ->check(CLI::NonNegativeNumber)
       ->needs(add);
   app.add_flag("--overlay", options.overlay,
                "With --add: the text replaces an equally long stretch instead of pushing later "
@@ -354,6 +448,11 @@ int main(int argc, char** argv) {
   components->excludes(add);
   components->excludes(output);
   components->excludes("FILE")->excludes("--importer")->excludes("--samples");
+  app.formatter(std::make_shared<lvimport::HelpFormat>());
+  // Like every other message of the program.
+  app.failure_message([](const CLI::App* self, const CLI::Error& e) {
+    return "lvimport: " + CLI::FailureMessage::simple(self, e);
+  });
   app.footer(
       "Exit status: 0 when every file imported (and OUT was written), 1 when one failed (its "
       "code, name and a sentence go to standard error; OUT is then left as it was), 2 for "

@@ -10,6 +10,7 @@
 #include "platform/components/ComponentManager.h"
 #include "platform/data/SimulatedDownload.h"
 #include "platform/importing/ImportService.h"
+#include "platform/memory/Handles.h"
 #include "tests/support/FakeDownloadClock.h"
 #include "tests/support/TempDir.h"
 
@@ -41,6 +42,8 @@ struct Script {
 
   int32_t inFlagsSeen = -1;
   std::vector<int32_t> idleFlagsSeen;
+  lv::FourCC dataRefTypeSeen = 0;
+  std::vector<char> bytesSeen;  // all of a data reference's data
 };
 
 Script theScript;
@@ -66,6 +69,25 @@ lv::ComponentResult Import(const lv::ComponentParameters& p) {
     if (lv::ComponentResult error = ReadFromFile(file, theScript.readAtImport)) return error;
   }
   return theScript.importResult;
+}
+
+// Reads all the data of the reference it is given.
+lv::ComponentResult ImportFromDataRef(const lv::ComponentParameters& p) {
+  auto dataRef = reinterpret_cast<lv::Handle>(p.params[0]);
+  theScript.dataRefTypeSeen = lv::FourCC(p.params[1]);
+  theScript.inFlagsSeen = int32_t(p.params[7]);
+  *reinterpret_cast<int32_t*>(p.params[8]) = theScript.importFlags;
+  lv::DataHandler dh = nullptr;
+  if (lv::OSErr error =
+          lvp::HostOpenDataHandler(dataRef, theScript.dataRefTypeSeen, nullptr, 0, nullptr, 1, &dh))
+    return error;
+  int64_t size = 0;
+  lv::ComponentResult result = lvp::HostDataGetFileSize64(dh, &size);
+  theScript.bytesSeen.assign(size_t(size), 0);
+  if (result == 0 && size > 0)
+    result = lvp::HostDataRead(dh, theScript.bytesSeen.data(), 0, uint32_t(size));
+  lvp::HostCloseComponent(dh);
+  return result ? result : theScript.importResult;
 }
 
 lv::ComponentResult Idle(const lv::ComponentParameters& p) {
@@ -94,6 +116,7 @@ constexpr ScriptedSelector kSelectors[] = {
     {-1, [](const lv::ComponentParameters&) { return lv::ComponentResult(0); }},
     {-2, [](const lv::ComponentParameters&) { return lv::ComponentResult(0); }},
     {2, &Import},
+    {16, &ImportFromDataRef},
     {23, &Idle},
     {25, &LoadState},
 };
@@ -226,6 +249,29 @@ TEST_F(ImportServiceTest, ALocalFileIsWhollyThereFromTheStart) {
   ASSERT_EQ(told.size(), 4u);
   EXPECT_EQ(told.front(), (Told{1000, 1000, 10000, false}));
   EXPECT_EQ(told.back(), (Told{1000, 1000, 100000, true}));
+}
+
+// Bytes held in memory reach the importer through a 'hndl' reference; the outcome keeps them.
+TEST_F(ImportServiceTest, BytesHeldInMemoryAreImportedThroughAHandleReference) {
+  theScript.importFlags = kTrackAdded;
+  const std::vector<uint8_t> bytes = {'i', 'n', ' ', 'm', 'e', 'm', 'o', 'r', 'y'};
+  lvp::ImportRequest request = Request();
+  request.path = "-";
+  request.data = bytes;
+  lvp::ImportOutcome outcome = lvp::ImportFile(request);
+  EXPECT_EQ(outcome.result, 0);
+  EXPECT_EQ(theScript.dataRefTypeSeen, "hndl"_4cc);
+  EXPECT_EQ(theScript.bytesSeen, std::vector<char>(bytes.begin(), bytes.end()));
+  ASSERT_TRUE(outcome.data);
+  EXPECT_EQ(lvp::HandleSize(outcome.data.get()), int32_t(bytes.size()));
+  EXPECT_TRUE(outcome.movie);
+
+  // Into a movie of the caller's, nothing would keep the bytes for it.
+  theScript = Script();
+  request.intoMovie = outcome.movie.get();
+  lvp::ImportOutcome refused = lvp::ImportFile(request);
+  EXPECT_EQ(refused.result, lv::kParamErr);
+  EXPECT_EQ(theScript.dataRefTypeSeen, 0u);
 }
 
 }  // namespace

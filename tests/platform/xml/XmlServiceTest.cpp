@@ -213,6 +213,26 @@ TEST_F(XmlServiceTest, RejectsTextThatIsNotWellFormed) {
   }
 }
 
+// After a failed parse the document is placed where the text stops being XML.
+TEST_F(XmlServiceTest, PlacesTheDocumentWhereItStopsBeingWellFormed) {
+  struct Case {
+    std::string_view text;
+    std::pair<int, int> position;
+  };
+  for (const Case& c : {Case{"<a/><b/>", {1, 5}}, Case{"<a>\n  <b x=1/>\n</a>", {2, 8}},
+                        Case{"<a>\r\n<b></a>", {2, 6}}}) {
+    SCOPED_TRACE(std::string(c.text));
+    TearDown();
+    parser_ = nullptr, document_ = cursor_ = other_ = attribute_ = nullptr;
+    ASSERT_EQ(Parse(c.text), lv::kXmlNotWellFormed);
+    EXPECT_EQ(PositionOf(document_), c.position);
+    EXPECT_EQ(lvp::HostXmlFindChild(document_, "a", 1, cursor_), lv::kMissingXmlElement);
+  }
+  // A parse that succeeds after it places the document nowhere again.
+  ASSERT_EQ(lvp::HostXmlParse(int32_t(kTrack.size()), kTrack.data(), document_, 1), 0);
+  EXPECT_EQ(PositionOf(document_), std::make_pair(-1, -1));
+}
+
 TEST_F(XmlServiceTest, ExpandsNoDeclaredEntities) {
   constexpr std::string_view kWithDtd =
       "<!DOCTYPE a [<!ENTITY big \"expanded\">]><a>&big;&#65;</a>";

@@ -81,6 +81,35 @@ TEST(LvimportAddText, WarningsOfTheDocumentGoToStandardErrorAsOneBlock) {
   EXPECT_EQ(OnlyLine(run.out)["movie"]["tracks"].Size(), 1u);
 }
 
+// The phone sample's movie has a time scale of 1000.
+TEST(LvimportAddText, TheStartIsGivenInUnitsSecondsOrAClockReading) {
+  struct Case {
+    const char* at;
+    int64_t emptyEdit;
+  };
+  for (const Case& c : {Case{"1500", 1500}, Case{"1.5s", 1500}, Case{"0:01.5", 1500},
+                        Case{"0:00:01.500", 1500}, Case{"0.25s", 250}}) {
+    lvtest::ProgramResult run = RunLvimport({"--json", kPhone, "--add", kCaptions, "--at", c.at});
+    ASSERT_EQ(run.exitCode, 0) << c.at << ": " << run.err;
+    rapidjson::Document doc = OnlyLine(run.out);
+    const auto& edits = doc["movie"]["tracks"][2]["edits"];
+    ASSERT_EQ(edits.Size(), 2u) << c.at;
+    EXPECT_EQ(edits[0]["mediaTime"].GetInt64(), -1) << c.at;
+    EXPECT_EQ(edits[0]["duration"].GetInt64(), c.emptyEdit) << c.at;
+  }
+  for (const char* at : {"1.5", "-1s", "1:5", "soon"}) {
+    lvtest::ProgramResult run = RunLvimport({kPhone, "--add", kCaptions, "--at", at});
+    EXPECT_EQ(run.exitCode, 2) << at;
+    EXPECT_EQ(run.out, "") << at;
+    EXPECT_EQ(run.err.rfind(std::string("lvimport: --at: \"") + at +
+                                "\" is not a time: give "
+                                "movie time units (900), seconds (1.5s) or h:mm:ss.mmm",
+                            0),
+              0u)
+        << run.err;
+  }
+}
+
 TEST(LvimportAddText, OptionsOfAddNeedIt) {
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{kPhone, "--at", "5"},

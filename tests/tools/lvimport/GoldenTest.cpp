@@ -54,7 +54,16 @@ std::string Scalar(const rapidjson::Value& v) {
   return text.GetString();
 }
 
-// A key to a line; an array of numbers and strings stays on one line.
+// An object of scalars only, such as the text that ends a sample of text.
+bool IsFlatObject(const rapidjson::Value& v) {
+  if (!v.IsObject()) return false;
+  for (const auto& member : v.GetObject())
+    if (IsContainer(member.value)) return false;
+  return true;
+}
+
+// A key to a line; an array of numbers and strings stays on one line, and so does one that ends
+// in an object of them (a sample of text with its text).
 std::string Readable(const rapidjson::Value& v, const std::string& indent = "") {
   if (!IsContainer(v)) return Scalar(v);
   std::string inner = indent + "  ";
@@ -66,8 +75,12 @@ std::string Readable(const rapidjson::Value& v, const std::string& indent = "") 
               Readable(member.value, inner);
     return text + "\n" + indent + "}";
   }
-  bool flat = true;
-  for (const auto& element : v.GetArray()) flat = flat && !IsContainer(element);
+  bool flat = true, scalars = false;
+  for (const auto& element : v.GetArray()) {
+    flat = flat && (!IsContainer(element) || IsFlatObject(element));
+    scalars = scalars || !IsContainer(element);
+  }
+  flat = flat && (scalars || v.Empty());
   if (v.Empty()) return "[]";
   for (const auto& element : v.GetArray()) {
     if (flat)

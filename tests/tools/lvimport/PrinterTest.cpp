@@ -132,9 +132,11 @@ TEST(LvimportPrinter, JsonOfAMadeMovie) {
   EXPECT_EQ(tracks[1]["edits"][0]["rate"].GetDouble(), 0.5);
   const rapidjson::Value& textSamples = tracks[1]["media"]["samples"];
   ASSERT_EQ(textSamples.Size(), 2u);
-  ASSERT_EQ(textSamples[1].Size(), 7u) << "samples in memory carry their bytes";
+  ASSERT_EQ(textSamples[1].Size(), 8u) << "samples in memory carry their bytes, then the text";
   EXPECT_STREQ(textSamples[0][6].GetString(), "000168");
   EXPECT_STREQ(textSamples[1][6].GetString(), "000169");
+  EXPECT_STREQ(textSamples[0][7]["text"].GetString(), "h");
+  EXPECT_STREQ(textSamples[1][7]["text"].GetString(), "i");
 
   ASSERT_EQ(doc["notices"].Size(), 1u);
   EXPECT_EQ(doc["notices"][0]["code"].GetInt(), -101);
@@ -150,8 +152,26 @@ TEST(LvimportPrinter, TreeOfAMadeMovie) {
         "user data '\xC2\xA9nam' #1, language 11: \"\u30BF\u30A4\"",
         "user data '\u00A9cpy' #1, language 0: \"\u00A9 2008\"",
         "user data '\u00A9des' #1, language 11: 83", "176.5 x 144", "references 'dpnd': 1",
-        "rate 0.5", "composition offset 1500, not sync", "bytes 000169",
-        "warning -101: a second title in one language; dropped"})
+        "rate 0.5", "composition offset 1500, decode 0.033 s, display 0.050 s, not sync",
+        "bytes 000169, text \"i\"", "warning -101: a second title in one language; dropped"})
+    EXPECT_NE(tree.find(shown), std::string::npos) << shown << " not in\n" << tree;
+}
+
+// A track of an hour or more: its durations read as a clock too, in movie and media time.
+TEST(LvimportPrinter, AnHourLongTrackReadsAsAClock) {
+  lvp::ImportOutcome outcome;
+  outcome.movie.reset(lvp::NewMovie());
+  lv::TrackRecord& track = outcome.movie->NewTrack(0, 0, 0x100);
+  lv::MediaRecord* media = nullptr;
+  ASSERT_EQ(track.CreateMedia("soun"_4cc, 1000, media), 0);
+  std::vector<lvp::SampleRun> runs(1);
+  runs[0] = {.dataOffset = 0, .size = 100, .duration = 3723456, .count = 1};
+  const Bytes description = {0, 0, 0, 16, 'z', 'z', 'z', 'z', 0, 0, 0, 0, 0, 0, 0, 1};
+  ASSERT_EQ(media->AppendReferences(description, runs), 0);
+  ASSERT_EQ(track.InsertMediaSegment(0, 0, 3723456, 0x10000), 0);
+  std::string tree = Printed(false, outcome, false);
+  for (const char* shown : {"volume 1.0, duration 2234074 (3723.457 s, 1:02:03.457)",
+                            "duration 3723456 (3723.456 s, 1:02:03.456), language"})
     EXPECT_NE(tree.find(shown), std::string::npos) << shown << " not in\n" << tree;
 }
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <utility>
 
 #include "tests/support/TempDir.h"
 
@@ -67,11 +69,20 @@ class Terminal {
   std::string farName_;
 };
 
-}  // namespace
+// The far end of a pipe for the child's standard input, and the near end that feeds it.
+struct InputPipe {
+  int near = -1;
+  int far = -1;
+  ~InputPipe() {
+    if (near >= 0) close(near);
+    if (far >= 0) close(far);
+  }
+};
 
 // Standard output and error go to files, so that neither pipe can fill up and stall the child;
 // a terminal is read while the child runs, for the same reason.
-ProgramResult RunLvimport(const std::vector<std::string>& arguments, ErrorOutput errorOutput) {
+ProgramResult Run(const std::vector<std::string>& arguments, ErrorOutput errorOutput,
+                  const std::vector<uint8_t>* input) {
   TempDir folder;
   std::string outPath = folder.File("out");
   std::string errPath = folder.File("err");
@@ -81,6 +92,13 @@ ProgramResult RunLvimport(const std::vector<std::string>& arguments, ErrorOutput
     if (!terminal->Ready()) return {-1, "", "no pseudo-terminal"};
     errPath = terminal->FarName();
   }
+  InputPipe pipe;
+  if (input) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) return {-1, "", "no pipe"};
+    pipe.far = ends[0];
+    pipe.near = ends[1];
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
@@ -88,6 +106,7 @@ ProgramResult RunLvimport(const std::vector<std::string>& arguments, ErrorOutput
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(),
                                    terminal ? O_RDWR | O_NOCTTY : O_WRONLY | O_CREAT | O_TRUNC,
                                    0600);
+  if (input) posix_spawn_file_actions_adddup2(&actions, pipe.far, 0);
   std::vector<std::string> words = {LVIMPORT_PROGRAM};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
@@ -101,6 +120,18 @@ ProgramResult RunLvimport(const std::vector<std::string>& arguments, ErrorOutput
     result.err = "cannot start " LVIMPORT_PROGRAM;
     return result;
   }
+  if (input) {
+    close(std::exchange(pipe.far, -1));
+    // A child that stops reading early makes the write fail, not this process end.
+    signal(SIGPIPE, SIG_IGN);
+    for (size_t written = 0; written < input->size();) {
+      ssize_t n = write(pipe.near, input->data() + written, input->size() - written);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      written += size_t(n);
+    }
+    close(std::exchange(pipe.near, -1));
+  }
   int status = 0;
   for (pid_t done = 0; done != pid;) {
     done = waitpid(pid, &status, terminal ? WNOHANG : 0);
@@ -111,6 +142,17 @@ ProgramResult RunLvimport(const std::vector<std::string>& arguments, ErrorOutput
   result.out = ReadAll(outPath);
   if (!terminal) result.err = ReadAll(errPath);
   return result;
+}
+
+}  // namespace
+
+ProgramResult RunLvimport(const std::vector<std::string>& arguments, ErrorOutput errorOutput) {
+  return Run(arguments, errorOutput, nullptr);
+}
+
+ProgramResult RunLvimportWithInput(const std::vector<std::string>& arguments,
+                                   const std::vector<uint8_t>& input) {
+  return Run(arguments, ErrorOutput::kFile, &input);
 }
 
 }  // namespace lvtest

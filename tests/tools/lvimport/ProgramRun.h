@@ -1,6 +1,7 @@
 // Runs the built lvimport as a subprocess and keeps what it printed.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,5 +19,9 @@ enum class ErrorOutput { kFile, kTerminal };
 
 ProgramResult RunLvimport(const std::vector<std::string>& arguments,
                           ErrorOutput errorOutput = ErrorOutput::kFile);
+
+// With `input` written to the program's standard input through a pipe.
+ProgramResult RunLvimportWithInput(const std::vector<std::string>& arguments,
+                                   const std::vector<uint8_t>& input);
 
 }  // namespace lvtest

@@ -12,22 +12,14 @@
 #include "host/HostErrors.h"
 #include "tests/support/FileContents.h"
 #include "tests/support/TempDir.h"
+#include "tests/tools/lvimport/AmrFixture.h"
 #include "tests/tools/lvimport/ProgramRun.h"
 
 namespace {
 
+using lvtest::AmrOfType7Frames;
 using lvtest::RunLvimport;
 using Bytes = std::vector<uint8_t>;
-
-// A raw AMR file: the magic and `frames` frames of type 7 (32 bytes with the header byte).
-Bytes AmrOfType7Frames(int frames) {
-  Bytes bytes = {'#', '!', 'A', 'M', 'R', '\n'};
-  for (int i = 0; i < frames; ++i) {
-    bytes.push_back(7 << 3 | 0x04);
-    bytes.insert(bytes.end(), 31, 0x5A);
-  }
-  return bytes;
-}
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -132,8 +124,12 @@ std::string AmrDescriptionHex() {
 TEST(LvimportProgram, HelpAndVersionExitZero) {
   lvtest::ProgramResult help = RunLvimport({"--help"});
   EXPECT_EQ(help.exitCode, 0) << help.err;
-  for (const char* option : {"--importer", "--json", "--samples", "--components", "--pref"})
+  for (const char* option :
+       {"--importer", "--json", "--samples", "--components", "--pref", "--recursive", "--jobs"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  EXPECT_NE(help.out.find("Usage: lvimport [OPTIONS] [FILE...]\n"), std::string::npos);
+  EXPECT_NE(help.out.find("\n  FILE... "), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("seconds (1.5s) or h:mm:ss.mmm"), std::string::npos) << help.out;
 
   lvtest::ProgramResult version = RunLvimport({"--version"});
   EXPECT_EQ(version.exitCode, 0) << version.err;
@@ -161,15 +157,34 @@ TEST(LvimportProgram, UsageErrorsExitTwoAndImportNothing) {
       {"--force", amr},  // options of -o without it
       {"--track", "1", amr},
       {"-o", folder.File("out.amr"), "--track", "0", amr},
+      {"--jobs", "0", amr},  // no worker
+      {"--jobs", "two", amr},
   };
   for (const auto& arguments : cases) {
     lvtest::ProgramResult run = RunLvimport(arguments);
     std::string shown = arguments.front() + (arguments.size() > 1 ? " " + arguments[1] : "");
     EXPECT_EQ(run.exitCode, 2) << shown << "\n" << run.err;
     EXPECT_EQ(run.out, "") << shown;
-    EXPECT_NE(run.err, "") << shown;
+    EXPECT_EQ(run.err.rfind("lvimport: ", 0), 0u) << shown << ": " << run.err;
   }
   EXPECT_EQ(lvtest::FileNames(folder.Path()), std::vector<std::string>{"speech.amr"});
+}
+
+// A name that nothing reads is most likely mistyped: the run goes on, with a warning.
+TEST(LvimportProgram, AnUnknownPreferenceIsWarnedAbout) {
+  lvtest::TempDir folder;
+  std::string amr = folder.Write("speech.amr", AmrOfType7Frames(3));
+  lvtest::ProgramResult unknown = RunLvimport({"--pref", "LogTSLM=1", amr});
+  EXPECT_EQ(unknown.exitCode, 0) << unknown.err;
+  EXPECT_EQ(unknown.err,
+            "lvimport: warning: --pref: no part of the program reads a preference named "
+            "\"LogTSLM\"; the known names are EatFragLog, EatFragLog_Detailed, LogTSML, "
+            "EatLenient, qges/apra\n");
+  for (const char* known : {"EatFragLog=0", "EatFragLog_Detailed=0", "LogTSML=0", "EatLenient=0"}) {
+    lvtest::ProgramResult run = RunLvimport({"--pref", known, amr});
+    EXPECT_EQ(run.exitCode, 0) << known;
+    EXPECT_EQ(run.err, "") << known;
+  }
 }
 
 TEST(LvimportProgram, MissingFileExitsOneWithTheCodeName) {
@@ -198,10 +213,12 @@ TEST(LvimportProgram, OneFailedFileOfSeveralExitsOne) {
   std::vector<std::string> lines = Lines(run.out);
   ASSERT_EQ(lines.size(), 3u) << run.out;
   EXPECT_EQ(ParseLine(lines[0])["result"].GetInt(), 0);
-  EXPECT_EQ(ParseLine(lines[1])["result"].GetInt(), lv::kNoMovieFound);
+  // Wide-band speech is no importer's: the speech importer's validation refuses it, and the
+  // movie importer, which takes any data, finds no box in it.
+  EXPECT_EQ(ParseLine(lines[1])["result"].GetInt(), lv::kBadComponentType);
   EXPECT_EQ(ParseLine(lines[2])["result"].GetInt(), 0);
-  EXPECT_NE(run.err.find("noMovieFound"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("the file holds no movie the importer can read"), std::string::npos);
+  EXPECT_NE(run.err.find("noImporterFound"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("not a file any importer reads"), std::string::npos);
   EXPECT_EQ(run.err.find(good), std::string::npos) << "only the failed file is reported";
 }
 

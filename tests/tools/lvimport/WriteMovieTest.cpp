@@ -198,10 +198,11 @@ std::map<int64_t, Track> MoviePackets(const rapidjson::Document& movie) {
     Track& probed = tracks[track["id"].GetInt64()];
     for (const auto& s : media["samples"].GetArray()) {
       std::vector<uint8_t> bytes =
-          s.Size() > 6 ? FromHex(s[6].GetString())
-                       : std::vector<uint8_t>(
-                             source.begin() + std::ptrdiff_t(s[0].GetUint64()),
-                             source.begin() + std::ptrdiff_t(s[0].GetUint64() + s[1].GetUint64()));
+          s.Size() > 6 && s[6].IsString()
+              ? FromHex(s[6].GetString())
+              : std::vector<uint8_t>(
+                    source.begin() + std::ptrdiff_t(s[0].GetUint64()),
+                    source.begin() + std::ptrdiff_t(s[0].GetUint64() + s[1].GetUint64()));
       probed.packets.emplace_back(s[1].GetInt64(), s[2].GetInt64(), s[4].GetBool(),
                                   video ? s[3].GetInt64() : 0, "MD5:" + lvtest::Md5Hex(bytes));
       probed.bytes.append(bytes.begin(), bytes.end());
@@ -227,7 +228,9 @@ void WithoutPlaces(rapidjson::Document& doc) {
     media.RemoveMember("dataReference");
     for (auto& sample : media["samples"].GetArray()) {
       sample[0].SetUint64(0);
-      if (sample.Size() > 6) sample.PopBack();
+      // The bytes held in memory, a hex string after the description index; what follows (the
+      // text of a text sample) stays to be compared.
+      if (sample.Size() > 6 && sample[6].IsString()) sample.Erase(sample.Begin() + 6);
     }
   }
 }
