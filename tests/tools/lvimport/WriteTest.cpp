@@ -286,6 +286,16 @@ TEST(LvimportWrite, TheHostsOwnFormHoldsHintTracks) {
             std::string::npos);
 }
 
+// Data read from standard input are held in memory: the written file takes its samples from
+// there.
+TEST(LvimportWrite, StandardInputIsWrittenToo) {
+  lvtest::TempDir folder;
+  lvtest::ProgramResult run = lvtest::RunLvimportWithInput(
+      {"--quiet", "-o", folder.File("speech.amr"), "-"}, lvtest::FileBytes(kSpeech));
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(lvtest::FileContents(folder.File("speech.amr")), lvtest::FileContents(kSpeech));
+}
+
 TEST(LvimportWrite, ForceReplacesAnExistingFile) {
   lvtest::TempDir folder;
   folder.WriteText("out.amr", "old");
