@@ -155,6 +155,7 @@ struct SeedRule {
 };
 constexpr SeedRule kRules[] = {
     {"import3gpp", WholeMovieFile},
+    {"export", WholeMovieFile},
     {"translate", MovieBox},
     {"build_movie", MovieResource},
     {"fragments", MovieFragments},

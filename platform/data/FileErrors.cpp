@@ -1,6 +1,7 @@
 #include "platform/data/FileErrors.h"
 
 #include <cerrno>
+#include <span>
 
 #include "host/HostErrors.h"
 
@@ -13,18 +14,33 @@ struct ErrnoRow {
 };
 
 constexpr ErrnoRow kRows[] = {
-    {ENOENT, lv::kFnfErr},        {ENOTDIR, lv::kFnfErr},         {ELOOP, lv::kFnfErr},
-    {EACCES, lv::kPermissionErr}, {EPERM, lv::kPermissionErr},    {ENAMETOOLONG, lv::kBadNameErr},
-    {EISDIR, lv::kNotAFileErr},   {EMFILE, lv::kTooManyFilesErr}, {ENFILE, lv::kTooManyFilesErr},
-    {ENOMEM, lv::kMemFullErr},
+    {ENOENT, lv::kFnfErr},         {ENOTDIR, lv::kFnfErr},         {ELOOP, lv::kFnfErr},
+    {EACCES, lv::kPermissionErr},  {EPERM, lv::kPermissionErr},    {ENAMETOOLONG, lv::kBadNameErr},
+    {EISDIR, lv::kNotAFileErr},    {EMFILE, lv::kTooManyFilesErr}, {ENFILE, lv::kTooManyFilesErr},
+    {ENOMEM, lv::kMemFullErr},     {ENOSPC, lv::kDiskFullErr},     {EDQUOT, lv::kDiskFullErr},
+    {EROFS, lv::kVolumeLockedErr}, {EFBIG, lv::kFileTooLargeErr},  {EEXIST, lv::kDuplicateFileErr},
 };
+
+// Where a write is refused, the refusal is of writing, not of reading.
+constexpr ErrnoRow kWriteRows[] = {
+    {EACCES, lv::kWritePermissionErr},
+    {EPERM, lv::kWritePermissionErr},
+};
+
+lv::OSErr Lookup(std::span<const ErrnoRow> rows, int error, lv::OSErr otherwise) {
+  for (const ErrnoRow& row : rows)
+    if (row.error == error) return row.code;
+  return otherwise;
+}
 
 }  // namespace
 
 lv::OSErr OSErrFromErrno(int error) {
-  for (const ErrnoRow& row : kRows)
-    if (row.error == error) return row.code;
-  return lv::kIoErr;
+  return Lookup(kRows, error, lv::kIoErr);
+}
+
+lv::OSErr OSErrFromWriteErrno(int error) {
+  return Lookup(kWriteRows, error, OSErrFromErrno(error));
 }
 
 }  // namespace lvp

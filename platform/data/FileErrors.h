@@ -6,5 +6,7 @@
 namespace lvp {
 
 lv::OSErr OSErrFromErrno(int error);
+// The same for a file being written or made.
+lv::OSErr OSErrFromWriteErrno(int error);
 
 }  // namespace lvp

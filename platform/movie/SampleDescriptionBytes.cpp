@@ -28,6 +28,14 @@ constexpr Field kSoundFieldsV2[] = {{36, 4}, {40, 8}, {48, 4}, {52, 4},
                                     {56, 4}, {60, 4}, {64, 4}, {68, 4}};
 constexpr size_t kVersionOffset = 16;
 
+// The fixed part of a 3GPP text sample entry (3GPP TS 26.245): size, format, data reference
+// index, display flags, the default text box and the 16-bit fields of the default style; the
+// justifications and colours are single bytes.
+constexpr Field kTextFields[] = {{0, 4},  {4, 4},  {14, 2}, {16, 4}, {26, 2}, {28, 2},
+                                 {30, 2}, {32, 2}, {34, 2}, {36, 2}, {38, 2}};
+// Any other description held with native fixed fields: its size and format.
+constexpr Field kEntryFields[] = {{0, 4}, {4, 4}};
+
 // Reverses the byte order of the fields that the bytes hold whole: native to big-endian and
 // back are the same swap.
 void SwapFields(std::vector<uint8_t>& bytes, std::span<const Field> fields) {
@@ -59,7 +67,43 @@ int16_t BigEndianVersion(std::span<const uint8_t> bytes) {
   return int16_t(version);
 }
 
+// Whether a description's size field reads as its length only in native order.
+bool HasNativeSize(std::span<const uint8_t> bytes) {
+  lv::ByteCursor cursor(bytes.data(), bytes.size());
+  uint32_t big = 0, native = 0;
+  if (!cursor.ReadBytes(&native, sizeof native) || !cursor.Seek(0) || !cursor.Read32(big))
+    return false;
+  return native == bytes.size() && big != bytes.size();
+}
+
+lv::FourCC FileFormat(std::span<const uint8_t> bytes) {
+  lv::ByteCursor cursor(bytes.data(), bytes.size());
+  uint32_t format = 0;
+  return cursor.Skip(4) && cursor.Read32(format) ? format : 0;
+}
+
 }  // namespace
+
+DescriptionFileForm SampleDescriptionFileForm(lv::FourCC mediaType,
+                                              std::span<const uint8_t> bytes) {
+  DescriptionFileForm form;
+  if (mediaType == lv::MakeFourCC("soun") || mediaType == lv::MakeFourCC("vide")) {
+    form.bytes = SampleDescriptionFileBytes(mediaType, bytes);
+  } else {
+    form.bytes.assign(bytes.begin(), bytes.end());
+    if (HasNativeSize(bytes)) {
+      lv::ByteCursor cursor(bytes.data(), bytes.size());
+      lv::FourCC nativeFormat = 0;
+      if (cursor.Skip(4) && cursor.ReadBytes(&nativeFormat, sizeof nativeFormat) &&
+          nativeFormat == lv::MakeFourCC("tx3g"))
+        SwapFields(form.bytes, kTextFields);
+      else
+        SwapFields(form.bytes, kEntryFields);
+    }
+  }
+  form.format = FileFormat(form.bytes);
+  return form;
+}
 
 std::vector<uint8_t> SampleDescriptionFileBytes(lv::FourCC mediaType,
                                                 std::span<const uint8_t> bytes) {

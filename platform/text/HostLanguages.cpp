@@ -207,6 +207,12 @@ std::optional<uint16_t> PackIsoLanguage(std::string_view iso) {
   return uint16_t(packed);
 }
 
+uint16_t PackedLanguageOfHost(int16_t language) {
+  std::optional<std::string_view> iso = IsoOfHostLanguage(language);
+  std::optional<uint16_t> packed = PackIsoLanguage(iso.value_or("und"));
+  return packed ? *packed : *PackIsoLanguage("und");
+}
+
 lv::TextEncoding EncodingOfHostLanguage(int16_t language) {
   const LanguageRow* row = RowOfCode(language);
   return row ? row->encoding : kUnicode;

@@ -24,6 +24,9 @@ LVP_API std::optional<std::string_view> IsoOfHostLanguage(int16_t language);
 // A packed code holds a pad bit and three 5-bit letters, each the letter's code minus 0x60.
 LVP_API std::optional<std::string> UnpackIsoLanguage(uint32_t packed);
 std::optional<uint16_t> PackIsoLanguage(std::string_view iso);
+// The packed ISO 639-2/T code of a host language, as a movie file's media header holds it:
+// "und" for the unspecified language and for codes without an ISO code.
+uint16_t PackedLanguageOfHost(int16_t language);
 
 // The encoding of the host's texts in a language: its legacy encoding where the host has one
 // that holds the language's texts, UTF-8 otherwise and for codes the host does not know.

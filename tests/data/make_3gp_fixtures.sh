@@ -87,6 +87,8 @@ ff $tone $exact -c:a aac -b:a 16k -t 0.5 $tags -metadata track=3/12 -f mp4 metad
 ff $qcif -i "$work/captions.srt" $exact $h263 -c:s mov_text -f 3gp timed_text.3gp
 # AMR wide-band ('sawb'), which has no host sound description.
 ff -i "$work/wb.awb" $exact -c:a copy -f 3gp amr_wb.3gp
+# RTP hint tracks beside H.263 + AMR: sample descriptions ('rtp ') the host keeps in file order.
+ff -i h263_amr.3gp $exact -c copy -movflags rtphint -f 3gp rtp_hint.3gp
 # Picture and a track that cannot be translated, for the lenient import: H.263 with AMR
 # wide-band, and MPEG-4 visual with Opus ('Opus') in MP4.
 ff -f lavfi -i testsrc=size=176x144:rate=10:duration=1 -i "$work/wb.awb" $exact $h263 \
@@ -116,6 +118,7 @@ for tag in perf gnre albm yrrc loci; do has metadata.3gp "$(hex $tag)" "$tag"; d
 has metadata.mp4 "$(hex ilst)" "'ilst'"
 has timed_text.3gp "$(hex hdlr)0000000000000000$(hex sbtl)" "'sbtl' handler"
 has amr_wb.3gp "$(hex sawb)" "'sawb' entry"
+has rtp_hint.3gp "$(hex hdlr)0000000000000000$(hex hint)" "'hint' handler"
 has h263_amr_wb.3gp "$(hex sawb)" "'sawb' entry"
 has mp4v_opus.mp4 "$(hex Opus)" "'Opus' entry"
 has mp4v_tmcd.mp4 "$(hex hdlr)0000000000000000$(hex tmcd)" "'tmcd' handler"

@@ -56,9 +56,10 @@ MediaFacts MediaOf(const lv::MediaRecord& media) {
   if (!media.DataReferences().empty())
     facts.dataReference = DataReferenceOf(media.DataReferences().front());
   size_t index = 0;
-  for (const lvp::SampleDescription& d : media.Descriptions())
-    facts.descriptions.push_back(
-        {++index, d.Format(), lvp::SampleDescriptionFileBytes(media.HandlerType(), d.bytes)});
+  for (const lvp::SampleDescription& d : media.Descriptions()) {
+    lvp::DescriptionFileForm form = lvp::SampleDescriptionFileForm(media.HandlerType(), d.bytes);
+    facts.descriptions.push_back({++index, form.format, std::move(form.bytes)});
+  }
   facts.sampleCount = media.Samples().Count();
   return facts;
 }

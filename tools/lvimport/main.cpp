@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <new>
@@ -12,9 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "host/HostErrors.h"
 #include "host/ImportFlags.h"
 #include "platform/components/ComponentManager.h"
 #include "platform/data/SimulatedDownload.h"
+#include "platform/export/MovieExport.h"
 #include "platform/importing/ImportService.h"
 #include "platform/movie/Movie.h"
 #include "platform/prefs/Preferences.h"
@@ -58,7 +61,15 @@ struct Options {
   std::string addAt = "0";
   bool overlay = false;
   int32_t targetTrack = 0;  // from 1; 0 for a new track
+  std::string output;       // -o: where the movie is written
+  bool force = false;
+  uint32_t track = 0;  // --track: the one track to write
+  std::string format;
+  bool quiet = false;
 };
+
+// Writing shows a progress bar only when there is much to write.
+constexpr uint64_t kLongWrite = uint64_t(16) << 20;
 
 // How the files are imported: by which importer, with idle time or not, with a progress bar.
 struct ImportSettings {
@@ -97,6 +108,46 @@ std::optional<int64_t> ParseDownloadRate(const std::string& text) {
   return rate;
 }
 
+std::string FormatText(lv::FourCC format) {
+  return format ? "'" + lvimport::FourCCToText(format) + "'" : "no format";
+}
+
+// Writes the movie to -o's file.
+int WriteMovie(const lv::MovieRecord& movie, const Options& options) {
+  lvp::ExportRequest request;
+  request.path = options.output;
+  request.form = options.format;
+  request.replace = options.force;
+  request.trackID = options.track;
+  std::optional<lvimport::ProgressBar> bar;
+  if (isatty(STDERR_FILENO)) {
+    request.progress = [&](const lvp::ExportProgress& p) {
+      if (!bar && p.bytesTotal < kLongWrite) return;
+      if (!bar) bar.emplace(stderr, std::filesystem::path(options.output).filename().string());
+      lvp::ImportProgress shown;
+      shown.availableBytes = int64_t(p.bytesWritten);
+      shown.fileBytes = int64_t(p.bytesTotal);
+      bar->Show(shown);
+    };
+  }
+  lvp::ExportOutcome outcome = lvp::ExportMovie(movie, request);
+  bar.reset();
+  if (outcome.result == 0) return kAllImported;
+  std::string what = options.output;
+  if (outcome.result == lv::kFormCannotHoldTrack) {
+    std::string form(*lvp::ChooseExportForm(options.output, options.format));
+    if (outcome.trackID && !outcome.format && !movie.TrackByID(outcome.trackID))
+      what += ": the movie has no track " + std::to_string(outcome.trackID);
+    else if (outcome.trackID)
+      what += ": the " + form + " form cannot hold track " + std::to_string(outcome.trackID) +
+              " (" + FormatText(outcome.format) + ")";
+    else
+      what += ": the movie has no track that the " + form + " form holds";
+  }
+  ReportFailure(what, outcome.result);
+  return kImportFailed;
+}
+
 void ListComponents(lvimport::Printer& printer) {
   for (const lvimport::ComponentFacts& c : lvimport::ListComponents()) printer.Component(c);
 }
@@ -125,6 +176,12 @@ std::unique_ptr<lvimport::Printer> MakePrinter(const Options& options, std::FILE
                            : lvimport::MakeTreePrinter(out);
 }
 
+void Show(const lvimport::Input& input, const lvp::ImportOutcome& outcome, const Options& options,
+          lvimport::Printer& printer) {
+  if (!options.quiet)
+    lvimport::WalkImport(input.name, outcome, {options.samples}, printer, SizeOf(input));
+}
+
 class PrintingImporter final : public lvimport::InputImporter {
  public:
   PrintingImporter(const Options& options, const ImportSettings& settings)
@@ -132,7 +189,7 @@ class PrintingImporter final : public lvimport::InputImporter {
 
   int32_t Import(const lvimport::Input& input, std::FILE* out, std::FILE* err) override {
     lvp::ImportOutcome outcome = ImportOne(input, settings_);
-    lvimport::WalkImport(input.name, outcome, {options_.samples}, *Printer(out), SizeOf(input));
+    Show(input, outcome, options_, *Printer(out));
     if (outcome.result != 0)
       lvimport::ReportFailure(err, input.name, outcome.result, outcome.notices);
     return outcome.result;
@@ -140,7 +197,7 @@ class PrintingImporter final : public lvimport::InputImporter {
   void PrintLost(const lvimport::Input& input, int32_t code, std::FILE* out) override {
     lvp::ImportOutcome outcome;
     outcome.result = code;
-    lvimport::WalkImport(input.name, outcome, {options_.samples}, *Printer(out), SizeOf(input));
+    Show(input, outcome, options_, *Printer(out));
   }
 
  private:
@@ -166,7 +223,7 @@ int ImportAndAdd(const lvimport::Input& input, const Options& options,
   const std::string& file = input.name;
   lvp::ImportOutcome outcome = ImportOne(input, settings);
   if (outcome.result != 0 || !outcome.movie) {
-    lvimport::WalkImport(file, outcome, {options.samples}, printer, SizeOf(input));
+    Show(input, outcome, options, printer);
     ReportFailure(file, outcome.result, outcome.notices);
     return kImportFailed;
   }
@@ -184,12 +241,24 @@ int ImportAndAdd(const lvimport::Input& input, const Options& options,
   }
   lvp::ImportOutcome added = lvp::ImportFile(add);
   outcome.notices.insert(outcome.notices.end(), added.notices.begin(), added.notices.end());
-  lvimport::WalkImport(file, outcome, {options.samples}, printer, SizeOf(input));
+  Show(input, outcome, options, printer);
   if (added.result != 0) {
     ReportFailure(options.addText, added.result, added.notices);
     return kImportFailed;
   }
-  return kAllImported;
+  return options.output.empty() ? kAllImported : WriteMovie(*outcome.movie, options);
+}
+
+// Imports the one input and writes its movie to -o's file.
+int ImportAndWrite(const lvimport::Input& input, const Options& options,
+                   const ImportSettings& settings, lvimport::Printer& printer) {
+  lvp::ImportOutcome outcome = ImportOne(input, settings);
+  Show(input, outcome, options, printer);
+  if (outcome.result != 0 || !outcome.movie) {
+    ReportFailure(input.name, outcome.result, outcome.notices);
+    return kImportFailed;
+  }
+  return WriteMovie(*outcome.movie, options);
 }
 
 int Run(const Options& options) {
@@ -249,6 +318,19 @@ int Run(const Options& options) {
   for (const std::string& problem : expanded.problems)
     std::fprintf(stderr, "lvimport: %s\n", problem.c_str());
   std::vector<lvimport::Input>& inputs = expanded.inputs;
+  if (!options.output.empty()) {
+    if (options.files.empty() || inputs.size() != 1 || !expanded.problems.empty())
+      return UsageError("-o: give exactly one FILE to write");
+    if (!lvp::ChooseExportForm(options.output, options.format)) {
+      std::string forms;
+      for (const std::string& f : lvp::ExportFormList()) forms += "\n  " + f;
+      return UsageError((options.format.empty()
+                             ? "-o: \"" + options.output + "\" has no extension of a form"
+                             : "--format: \"" + options.format + "\" is no form") +
+                        "; the forms are:" + forms);
+    }
+    if (options.addText.empty()) return ImportAndWrite(inputs.front(), options, settings, *printer);
+  }
   if (!options.addText.empty()) {
     if (inputs.size() != 1 || !expanded.problems.empty())
       return UsageError("--add: give exactly one movie to add the text to");
@@ -273,6 +355,9 @@ int Run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write past the file size limit then fails with an error the writer names, and its
+  // temporary file goes, instead of the signal ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   Options options;
   CLI::App app{
       "Imports phone media files (3GPP and 3GPP2 movies, AMR speech, TeXML timed text) "
@@ -341,7 +426,27 @@ int main(int argc, char** argv) {
       ->type_name("N")
       ->check(CLI::PositiveNumber)
       ->needs(add);
+  CLI::Option* output =
+      app.add_option("-o,--output", options.output,
+                     "Write the imported movie (with --add, the text too) to this file, in the "
+                     "form its extension says: .3gp, .3g2, .mp4 or .m4a, .mov, .srt or .vtt (a "
+                     "text track's text), .amr (an AMR track)")
+          ->type_name("OUT");
+  app.add_flag("--force", options.force, "With -o: replace OUT when it exists")->needs(output);
+  app.add_option("--track", options.track,
+                 "With -o: write only the track of this ID (with .srt, .vtt and .amr, instead of "
+                 "the first enabled one that fits)")
+      ->type_name("ID")
+      ->check(CLI::PositiveNumber)
+      ->needs(output);
+  app.add_option("--format", options.format,
+                 "With -o: the form to write whatever OUT's extension (3gp, 3g2, mp4, mov, srt, "
+                 "vtt, amr)")
+      ->type_name("NAME")
+      ->needs(output);
+  app.add_flag("--quiet", options.quiet, "Print neither the tree nor the JSON of the movie");
   components->excludes(add);
+  components->excludes(output);
   components->excludes("FILE")->excludes("--importer")->excludes("--samples");
   app.formatter(std::make_shared<lvimport::HelpFormat>());
   // Like every other message of the program.
@@ -349,8 +454,9 @@ int main(int argc, char** argv) {
     return "lvimport: " + CLI::FailureMessage::simple(self, e);
   });
   app.footer(
-      "Exit status: 0 when every file imported, 1 when one failed (its code, name and a "
-      "sentence go to standard error), 2 for usage errors.");
+      "Exit status: 0 when every file imported (and OUT was written), 1 when one failed (its "
+      "code, name and a sentence go to standard error; OUT is then left as it was), 2 for "
+      "usage errors.");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -1,7 +1,6 @@
 // The host's file services on drive C: making, finding, removing, opening, positioning and
 // writing files, and making folders.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/resource.h>
 
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include "host/HostErrors.h"
 #include "platform/PlatformOps.h"
 #include "tests/support/FileContents.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 
@@ -169,27 +169,6 @@ TEST_F(FileOpsTest, WritesNeedAFileOpenForWritingAndBytes) {
   EXPECT_EQ(lvtest::FileContents(Native("w.txt")), "abc");
 }
 
-// Lowers the process's file size limit, with the signal of a write past it ignored, until the
-// object goes; the system then writes what fits and refuses the rest.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    rlimit lowered = old_;
-    lowered.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &lowered);
-    oldHandler_ = signal(SIGXFSZ, SIG_IGN);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    signal(SIGXFSZ, oldHandler_);
-  }
-
- private:
-  rlimit old_{};
-  sighandler_t oldHandler_;
-};
-
 TEST_F(FileOpsTest, AWriteIsWholeOrAnError) {
   MakeDrive();
   Put("big.bin", "");
@@ -199,13 +178,13 @@ TEST_F(FileOpsTest, AWriteIsWholeOrAnError) {
     lv::OSErr error;
     size_t written;
   } cases[] = {
-      {RLIM_INFINITY, 0, 3000}, {1000, lv::kIoErr, 1000},  // a part written is no success
+      {RLIM_INFINITY, 0, 3000}, {1000, lv::kFileTooLargeErr, 1000},  // a part written is no success
   };
   for (const auto& c : cases) {
     lv::HostFile file = Open("C:\\big.bin", 2);
     ASSERT_NE(file, nullptr);
     {
-      FileSizeLimit limit(c.limit);
+      lvtest::FileSizeLimit limit(c.limit);
       EXPECT_EQ(lvp::HostFileWrite(file, bytes.data(), int32_t(bytes.size())), c.error);
     }
     EXPECT_EQ(lvp::HostFileClose(file), 0);

@@ -118,3 +118,61 @@ TEST(SampleDescriptionFileBytes, OtherMediaTypesAreUnchanged) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 'tx3g' description as the timed-text importer hands it over: fixed fields native, the
+// font table big-endian.
+Bytes NativeTextDescription() {
+  NativeBytes d(46 + 17);
+  d.Put<int32_t>(0, 63).Put<uint32_t>(4, "tx3g"_4cc).Put<int16_t>(14, 1);
+  d.Put<uint32_t>(16, 0x20).Put<int8_t>(20, 1).Put<int8_t>(21, -1);
+  d.Raw(22, {0, 0, 0, 0x99});  // background colour
+  d.Put<int16_t>(26, 0).Put<int16_t>(28, 0).Put<int16_t>(30, 40).Put<int16_t>(32, 176);
+  d.Put<uint16_t>(34, 0).Put<uint16_t>(36, 0).Put<uint16_t>(38, 1);  // style: chars, font
+  d.Raw(40, {0, 12, 0xFF, 0xFF, 0xFF, 0xFF});                        // face, size, colour
+  d.Raw(46, {0, 0, 0, 17, 'f', 't', 'a', 'b', 0, 1, 0, 1, 4, 'S', 'a', 'n', 's'});
+  return d.Bytes();
+}
+
+TEST(SampleDescriptionFileForm, NativeTimedTextTurnsItsFixedFieldsBigEndian) {
+  Bytes native = NativeTextDescription();
+  lvp::DescriptionFileForm form = lvp::SampleDescriptionFileForm("text"_4cc, native);
+  EXPECT_EQ(form.format, "tx3g"_4cc);
+  const Bytes expected = {0,   0,   0,  63,   't',  'x',  '3',  'g', 0,    0,   0,  0,   0,
+                          0,   0,   1,  0,    0,    0,    0x20, 1,   0xFF, 0,   0,  0,   0x99,
+                          0,   0,   0,  0,    0,    40,   0,    176, 0,    0,   0,  0,   0,
+                          1,   0,   12, 0xFF, 0xFF, 0xFF, 0xFF, 0,   0,    0,   17, 'f', 't',
+                          'a', 'b', 0,  1,    0,    1,    4,    'S', 'a',  'n', 's'};
+  EXPECT_EQ(form.bytes, expected);
+}
+
+TEST(SampleDescriptionFileForm, DescriptionsKeptInFileOrderStayAndGiveTheirFormat) {
+  const struct {
+    const char* what;
+    lv::FourCC mediaType;
+    Bytes bytes;
+  } cases[] = {
+      {"a hint track's 'rtp '", "hint"_4cc, {0, 0, 0, 24, 'r', 't', 'p', ' ', 0, 0, 0, 0,
+                                             0, 0, 0, 1,  0,   1,   0,   1,   0, 0, 5, 0xDC}},
+      {"a 3GPP file's 'tx3g'", "text"_4cc,
+       lvp::SampleDescriptionFileForm("text"_4cc, NativeTextDescription()).bytes},
+  };
+  for (const auto& c : cases) {
+    lvp::DescriptionFileForm form = lvp::SampleDescriptionFileForm(c.mediaType, c.bytes);
+    EXPECT_EQ(form.bytes, c.bytes) << c.what;
+    lv::FourCC expected = lv::FourCC(c.bytes[4]) << 24 | lv::FourCC(c.bytes[5]) << 16 |
+                          lv::FourCC(c.bytes[6]) << 8 | c.bytes[7];
+    EXPECT_EQ(form.format, expected) << c.what;
+  }
+}
+
+TEST(SampleDescriptionFileForm, SoundAndVideoAreTheFileBytesWithTheirFormat) {
+  Bytes native = movietest::SoundDescriptionV1("samr"_4cc);
+  lvp::DescriptionFileForm form = lvp::SampleDescriptionFileForm("soun"_4cc, native);
+  EXPECT_EQ(form.bytes, lvp::SampleDescriptionFileBytes("soun"_4cc, native));
+  EXPECT_EQ(form.format, "samr"_4cc);
+  EXPECT_EQ(lvp::SampleDescriptionFileForm("text"_4cc, {}).format, 0u);
+}
+
+}  // namespace

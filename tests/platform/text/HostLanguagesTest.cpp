@@ -78,6 +78,22 @@ TEST(HostLanguages, PackedCodesHoldThreeFiveBitLetters) {
   EXPECT_FALSE(lvp::PackIsoLanguage("ENG"));
 }
 
+// A media header's language: the packed ISO code of a host code, back to the same host code
+// through the import's mapping, and "und" where there is none.
+TEST(HostLanguages, HostCodesPackForMediaHeaders) {
+  EXPECT_EQ(lvp::PackedLanguageOfHost(0), 0x15C7);
+  EXPECT_EQ(lvp::PackedLanguageOfHost(11), *lvp::PackIsoLanguage("jpn"));
+  for (int16_t none : {lvp::kLanguageUnspecified, int16_t(200), int16_t(-1)})
+    EXPECT_EQ(lvp::PackedLanguageOfHost(none), 0x55C4) << none;
+  for (int code = 0; code < 256; ++code) {
+    auto iso = lvp::IsoOfHostLanguage(int16_t(code));
+    if (!iso) continue;
+    auto unpacked = lvp::UnpackIsoLanguage(lvp::PackedLanguageOfHost(int16_t(code)));
+    ASSERT_TRUE(unpacked) << code;
+    EXPECT_EQ(lvp::HostLanguageOfIso(*unpacked), lvp::HostLanguageOfIso(*iso)) << code;
+  }
+}
+
 // Where several host codes share an ISO code, the ISO code maps to the first of them; every
 // other code of the table comes back as itself.
 TEST(HostLanguages, EveryHostCodeComesBackFromItsIsoCode) {

@@ -149,6 +149,14 @@ TEST(LvimportProgram, UsageErrorsExitTwoAndImportNothing) {
       {"--pref", "=1", amr},           // no name
       {"--components", amr},           // listing and importing at once
       {"--components", "--samples"},
+      {"-o", folder.File("out.amr"), amr, amr},  // one output for several movies
+      {"-o", folder.File("out.amr")},            // the bundled samples are several too
+      {"-o", folder.File("out.xyz"), amr},       // no form has that extension
+      {"-o", folder.File("out"), amr},           // nor none
+      {"-o", folder.File("out.amr"), "--format", "wav", amr},
+      {"--force", amr},  // options of -o without it
+      {"--track", "1", amr},
+      {"-o", folder.File("out.amr"), "--track", "0", amr},
       {"--jobs", "0", amr},  // no worker
       {"--jobs", "two", amr},
   };
@@ -159,6 +167,7 @@ TEST(LvimportProgram, UsageErrorsExitTwoAndImportNothing) {
     EXPECT_EQ(run.out, "") << shown;
     EXPECT_EQ(run.err.rfind("lvimport: ", 0), 0u) << shown << ": " << run.err;
   }
+  EXPECT_EQ(lvtest::FileNames(folder.Path()), std::vector<std::string>{"speech.amr"});
 }
 
 // A name that nothing reads is most likely mistyped: the run goes on, with a warning.
@@ -389,6 +398,39 @@ TEST(LvimportProgram, ShowsTheBrandOfA3gppFile) {
   lvtest::ProgramResult tree = RunLvimport({phone});
   ASSERT_EQ(tree.exitCode, 0) << tree.err;
   EXPECT_NE(tree.out.find("\n  brand     '3gp4'\n"), std::string::npos) << tree.out;
+}
+
+// Descriptions print in file order, with the format they give there, whatever order the host
+// keeps them in: native fixed fields for the timed-text importer's 'tx3g', file order for the
+// 3GPP importer's hint tracks.
+TEST(LvimportProgram, JsonDescriptionsAreInFileOrderForEveryMediaType) {
+  const struct {
+    std::vector<std::string> arguments;
+    size_t track;  // from 0
+    const char* format;
+    const char* hex;
+  } cases[] = {
+      {{LV_SOURCE_DIR "/tests/data/3gpp/rtp_hint.3gp"},
+       2,
+       "rtp ",
+       "0000002472747020000000000000000100010001000005AA0000000C74696D7300015F90"},
+      {{LV_SOURCE_DIR "/samples/phone.3gp", "--add", LV_SOURCE_DIR "/samples/captions.xml"},
+       2,
+       "tx3g",
+       "0000003F7478336700000000000000010000002001FF0000009900000000002800B00000000E0001000C"
+       "FFFFFFFF0000001166746162000100010453616E73"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.begin(), "--json");
+    lvtest::ProgramResult run = RunLvimport(arguments);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    rapidjson::Document doc = ParseLine(Lines(run.out).at(0));
+    const rapidjson::Value& d =
+        doc["movie"]["tracks"][rapidjson::SizeType(c.track)]["media"]["sampleDescriptions"][0];
+    EXPECT_STREQ(d["format"].GetString(), c.format);
+    EXPECT_STREQ(d["hex"].GetString(), c.hex);
+  }
 }
 
 std::vector<std::string> Keys(const rapidjson::Value& object) {

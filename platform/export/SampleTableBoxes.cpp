@@ -1,0 +1,137 @@
+#include "platform/export/SampleTableBoxes.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace lvp {
+namespace {
+
+using namespace lv::fourcc_literals;
+
+template <class T>
+uint32_t RunLength(const RunTable<T>& table, size_t run) {
+  return table.RunEnd(run) - table.Runs()[run].first;
+}
+
+void PutDescriptions(lv::ByteWriter& out, std::span<const std::vector<uint8_t>> entries) {
+  auto box = out.Open("stsd"_4cc);
+  out.PutFullBoxHeader(0, 0).Put32(uint32_t(entries.size()));
+  for (const std::vector<uint8_t>& entry : entries) out.PutBytes(entry);
+  out.Close(box);
+}
+
+void PutDecodeTimes(lv::ByteWriter& out, const SampleTable& samples) {
+  const RunTable<int64_t>& durations = samples.DurationTable().Values();
+  auto box = out.Open("stts"_4cc);
+  out.PutFullBoxHeader(0, 0).Put32(uint32_t(durations.Runs().size()));
+  for (size_t run = 0; run < durations.Runs().size(); ++run)
+    out.Put32(RunLength(durations, run)).Put32(uint32_t(durations.Runs()[run].value));
+  out.Close(box);
+}
+
+void PutCompositionOffsets(lv::ByteWriter& out, const SampleTable& samples) {
+  const RunTable<int64_t>& offsets = samples.CompositionOffsetTable();
+  auto runs = offsets.Runs();
+  if (std::all_of(runs.begin(), runs.end(), [](const auto& r) { return r.value == 0; })) return;
+  // Version 1 holds signed offsets.
+  bool negative = std::any_of(runs.begin(), runs.end(), [](const auto& r) { return r.value < 0; });
+  auto box = out.Open("ctts"_4cc);
+  out.PutFullBoxHeader(negative ? 1 : 0, 0).Put32(uint32_t(runs.size()));
+  for (size_t run = 0; run < runs.size(); ++run)
+    out.Put32(RunLength(offsets, run)).Put32(uint32_t(runs[run].value));
+  out.Close(box);
+}
+
+void PutSyncSamples(lv::ByteWriter& out, const SampleTable& samples) {
+  const SyncTable& sync = samples.Sync();
+  if (sync.SyncCount() == samples.Count()) return;
+  auto box = out.Open("stss"_4cc);
+  out.PutFullBoxHeader(0, 0).Put32(sync.SyncCount());
+  for (auto it = sync.SyncSamples(); !it.AtEnd(); it.Next()) out.Put32(it.Index() + 1);
+  out.Close(box);
+}
+
+// 'sdtp': one byte a sample of the host's dependency flags (bits 24 to 29 of its flags, in the
+// box's order), when a sample has any.
+void PutDependencies(lv::ByteWriter& out, const SampleTable& samples) {
+  constexpr uint32_t kDependencyBits =
+      kSampleHasRedundancyMask | kSampleIsDependedOnMask | kSampleDependsOnMask;
+  const RunTable<uint32_t>& flags = samples.FlagTable();
+  auto runs = flags.Runs();
+  if (std::none_of(runs.begin(), runs.end(),
+                   [](const auto& r) { return (r.value & kDependencyBits) != 0; }))
+    return;
+  auto box = out.Open("sdtp"_4cc);
+  out.PutFullBoxHeader(0, 0);
+  for (size_t run = 0; run < runs.size(); ++run)
+    for (uint32_t n = RunLength(flags, run); n > 0; --n)
+      out.Put8(uint8_t((runs[run].value & kDependencyBits) >> 24));
+  out.Close(box);
+}
+
+void PutChunkRuns(lv::ByteWriter& out, const TrackPlacement& place,
+                  const std::vector<size_t>& chunks) {
+  struct Row {
+    uint32_t firstChunk, samples, description;
+  };
+  std::vector<Row> rows;
+  for (size_t i = 0; i < chunks.size(); ++i) {
+    const PlacedChunk& c = place.layout->chunks[chunks[i]];
+    if (!rows.empty() && rows.back().samples == c.count && rows.back().description == c.description)
+      continue;
+    rows.push_back({uint32_t(i + 1), c.count, c.description});
+  }
+  auto box = out.Open("stsc"_4cc);
+  out.PutFullBoxHeader(0, 0).Put32(uint32_t(rows.size()));
+  for (const Row& r : rows) out.Put32(r.firstChunk).Put32(r.samples).Put32(r.description);
+  out.Close(box);
+}
+
+void PutSizes(lv::ByteWriter& out, const SampleTable& samples) {
+  const RunTable<uint32_t>& sizes = samples.SizeTable().Values();
+  auto box = out.Open("stsz"_4cc);
+  out.PutFullBoxHeader(0, 0);
+  // A size field of 0 says that the sizes follow, so samples all of size 0 are listed.
+  if (sizes.Runs().empty() || (sizes.Runs().size() == 1 && sizes.Runs()[0].value != 0)) {
+    out.Put32(sizes.Runs().empty() ? 0 : sizes.Runs()[0].value).Put32(samples.Count());
+  } else {
+    out.Put32(0).Put32(samples.Count());
+    for (size_t run = 0; run < sizes.Runs().size(); ++run)
+      for (uint32_t n = RunLength(sizes, run); n > 0; --n) out.Put32(sizes.Runs()[run].value);
+  }
+  out.Close(box);
+}
+
+void PutChunkOffsets(lv::ByteWriter& out, const TrackPlacement& place,
+                     const std::vector<size_t>& chunks) {
+  bool wide = place.form->wideOffsets;
+  auto box = out.Open(wide ? "co64"_4cc : "stco"_4cc);
+  out.PutFullBoxHeader(0, 0).Put32(uint32_t(chunks.size()));
+  for (size_t index : chunks) {
+    uint64_t offset = place.form->payloadStart + place.layout->chunks[index].offset;
+    if (wide)
+      out.Put64(offset);
+    else
+      out.Put32(uint32_t(offset));
+  }
+  out.Close(box);
+}
+
+}  // namespace
+
+void PutSampleTable(lv::ByteWriter& out, const SampleTable& samples,
+                    std::span<const std::vector<uint8_t>> entries, const TrackPlacement& place) {
+  std::vector<size_t> chunks = place.layout->ChunksOf(place.track);
+  auto box = out.Open("stbl"_4cc);
+  PutDescriptions(out, entries);
+  PutDecodeTimes(out, samples);
+  PutCompositionOffsets(out, samples);
+  PutSyncSamples(out, samples);
+  PutDependencies(out, samples);
+  PutChunkRuns(out, place, chunks);
+  PutSizes(out, samples);
+  PutChunkOffsets(out, place, chunks);
+  out.Close(box);
+}
+
+}  // namespace lvp

@@ -1,0 +1,41 @@
+// The subtitle forms: one text track's cues as SubRip or WebVTT, in UTF-8.
+#include <vector>
+
+#include "host/HostErrors.h"
+#include "platform/export/ExportForms.h"
+#include "platform/export/SubtitleText.h"
+#include "platform/export/TextCues.h"
+
+namespace lvp {
+namespace {
+
+using namespace lv::fourcc_literals;
+
+bool IsTextTrack(const lv::TrackRecord& track) {
+  const lv::MediaRecord* media = track.Media();
+  return media && (media->HandlerType() == "text"_4cc || media->HandlerType() == "sbtl"_4cc) &&
+         TrackFormat(track) == "tx3g"_4cc;
+}
+
+lv::OSErr WriteSubtitles(ExportJob& job, OutputFile& out, SubtitleStyle style) {
+  std::vector<TextCue> cues;
+  if (lv::OSErr error = ReadTextCues(*job.tracks.front(), cues)) return error;
+  std::string file = SubtitleFile(style, cues);
+  return out.Write({reinterpret_cast<const uint8_t*>(file.data()), file.size()});
+}
+
+}  // namespace
+
+lv::OSErr CheckSubtitles(ExportJob& job) {
+  return ChooseOneTrack(job, IsTextTrack);
+}
+
+lv::OSErr WriteSubRip(ExportJob& job, OutputFile& out) {
+  return WriteSubtitles(job, out, SubtitleStyle::kSubRip);
+}
+
+lv::OSErr WriteWebVtt(ExportJob& job, OutputFile& out) {
+  return WriteSubtitles(job, out, SubtitleStyle::kWebVtt);
+}
+
+}  // namespace lvp
