@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "host/HostTypes.h"
+#include "platform/PlatformApi.h"
 
 namespace lvp {
 
@@ -18,7 +19,7 @@ constexpr int16_t kLanguageUnspecified = 0x7FFF;
 std::optional<int16_t> HostLanguageOfIso(std::string_view iso);
 
 // The ISO 639-2/T code of a host code.
-std::optional<std::string_view> IsoOfHostLanguage(int16_t language);
+LVP_API std::optional<std::string_view> IsoOfHostLanguage(int16_t language);
 
 // A packed code holds a pad bit and three 5-bit letters, each the letter's code minus 0x60.
 std::optional<std::string> UnpackIsoLanguage(uint32_t packed);

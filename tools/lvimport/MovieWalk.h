@@ -107,6 +107,9 @@ struct WalkOptions {
 void WalkImport(const std::string& file, const lvp::ImportOutcome& outcome,
                 const WalkOptions& options, MovieSink& sink);
 
+// The file brand the importer recorded on the movie, a big-endian four-character code.
+std::optional<lv::FourCC> BrandOf(const lv::MovieRecord& movie);
+
 // 16.16 fixed point as a decimal number.
 double FixedToDouble(lv::Fixed value);
 
