@@ -7,6 +7,7 @@
 
 #include "platform/export/TextCues.h"
 #include "platform/movie/Media.h"
+#include "platform/movie/SampleDescriptionBytes.h"
 #include "platform/movie/Track.h"
 #include "platform/text/HostLanguages.h"
 #include "platform/text/UserDataText.h"
@@ -112,7 +113,11 @@ std::string RateText(lv::Fixed rate) {
 
 std::string CodecOf(const lv::MediaRecord& media) {
   if (media.Descriptions().empty()) return "no description";
-  return FourCCToText(media.Descriptions().front().Format());
+  // The format as the file names it: a description of a type the host keeps in its own byte
+  // order holds it swapped.
+  lvp::DescriptionFileForm form =
+      lvp::SampleDescriptionFileForm(media.HandlerType(), media.Descriptions().front().bytes);
+  return FourCCToText(form.format);
 }
 
 std::string LanguageOf(const lv::MediaRecord& media) {

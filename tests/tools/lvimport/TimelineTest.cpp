@@ -180,6 +180,41 @@ TEST(LvimportTimeline, FragmentBoundariesFallThroughTheMovieInFileOrder) {
   EXPECT_LT(Number(marks.back(), "x1"), kPlotRight);
 }
 
+TEST(LvimportTimeline, SyncTicksStandAtTheirSamples) {
+  // The bundled picture has a key frame at 0 and one at 1 s of its 2 s; the bundled speech is
+  // 23 samples of 10 frames (200 ms each) over its 4.46 s, each a sync sample.
+  const struct {
+    std::string file;
+    uint32_t track;
+    std::vector<double> seconds;
+    double movieSeconds;
+  } cases[] = {
+      {"samples/phone.3gp", 1, {0, 1}, 2},
+      {"samples/speech_nb.amr",
+       1,
+       {0,   0.2, 0.4, 0.6, 0.8, 1.0, 1.2, 1.4, 1.6, 1.8, 2.0, 2.2,
+        2.4, 2.6, 2.8, 3.0, 3.2, 3.4, 3.6, 3.8, 4.0, 4.2, 4.4},
+       4.46},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    lvtest::TempDir folder;
+    Picture picture;
+    Draw(LV_SOURCE_DIR "/" + c.file, picture, folder);
+    if (HasFatalFailure()) return;
+    std::vector<pugi::xml_node> paths = WithClass(Lane(picture, c.track), "path", "sync");
+    ASSERT_EQ(paths.size(), 1u);
+    std::vector<double> xs;
+    std::string d = paths[0].attribute("d").value();
+    for (size_t at = d.find('M'); at != std::string::npos; at = d.find('M', at + 1))
+      xs.push_back(std::stod(d.substr(at + 1)));
+    ASSERT_EQ(xs.size(), c.seconds.size());
+    double perSecond = (kPlotRight - kPlotLeft) / c.movieSeconds;
+    for (size_t i = 0; i < xs.size(); ++i)
+      EXPECT_NEAR(xs[i], kPlotLeft + c.seconds[i] * perSecond, 0.1) << i;
+  }
+}
+
 TEST(LvimportTimeline, EachCueIsABoxAtItsTimeHoldingItsText) {
   const struct {
     std::string file;
