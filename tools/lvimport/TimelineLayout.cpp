@@ -337,23 +337,22 @@ double AxisStep(double seconds) {
   return std::ceil(seconds / 10 / 3600) * 3600;
 }
 
-std::string AxisLabel(double seconds, double step) {
+std::string AxisLabel(double seconds, double step, double span) {
+  std::array<char, 32> text{};
   if (step < 1) {
     int decimals = int(std::ceil(-std::log10(step) - 1e-9));
-    std::array<char, 32> text{};
     std::snprintf(text.data(), text.size(), "%.*f s", decimals, seconds);
     return text.data();
   }
-  auto whole = int64_t(std::llround(seconds));
-  std::array<char, 32> text{};
-  if (step < 60 && whole < 60)
-    std::snprintf(text.data(), text.size(), "%lld s", (long long)whole);
-  else if (whole < 3600)
-    std::snprintf(text.data(), text.size(), "%lld:%02lld", (long long)(whole / 60),
-                  (long long)(whole % 60));
+  auto whole = (long long)std::llround(seconds);
+  // One form along the whole axis: seconds below a minute, else minutes, else hours.
+  if (span < 60)
+    std::snprintf(text.data(), text.size(), "%lld s", whole);
+  else if (span < 3600)
+    std::snprintf(text.data(), text.size(), "%lld:%02lld", whole / 60, whole % 60);
   else
-    std::snprintf(text.data(), text.size(), "%lld:%02lld:%02lld", (long long)(whole / 3600),
-                  (long long)(whole / 60 % 60), (long long)(whole % 60));
+    std::snprintf(text.data(), text.size(), "%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60,
+                  whole % 60);
   return text.data();
 }
 
@@ -387,8 +386,8 @@ TimelineLayout LayOutTimeline(const lv::MovieRecord& movie, const TimelineSource
 
   double step = AxisStep(seconds);
   for (int64_t k = 0; double(k) * step <= seconds * (1 + 1e-9); ++k)
-    layout.ticks.push_back(
-        {scale.X(double(k) * step * double(movieScale)), AxisLabel(double(k) * step, step)});
+    layout.ticks.push_back({scale.X(double(k) * step * double(movieScale)),
+                            AxisLabel(double(k) * step, step, seconds)});
 
   double pixelsPerMs = scale.pixelsPerUnit * double(movieScale) / 1000;
   double y = kLanesTop;

@@ -70,8 +70,8 @@ struct TimelineSource {
 
 TimelineLayout LayOutTimeline(const lv::MovieRecord& movie, const TimelineSource& source);
 
-// Seconds as the axis shows them, with the precision the step between ticks needs.
-std::string AxisLabel(double seconds, double step);
+// Seconds as an axis of `span` seconds shows them, with the precision its step needs.
+std::string AxisLabel(double seconds, double step, double span);
 // The step between axis ticks for a picture of that many seconds: at most about ten ticks.
 double AxisStep(double seconds);
 

@@ -271,23 +271,28 @@ TEST(LvimportTimeline, TextsFromTheFileAreEscaped) {
 }
 
 TEST(LvimportTimeline, AxisTicksStayReadableFromASecondToTwoHours) {
+  // At most ten steps along the axis, and the labels of one axis all of one form.
   const struct {
-    double seconds;
+    double span;
     double step;
-    double at;
-    std::string label;
+    std::vector<std::pair<double, std::string>> labels;
   } cases[] = {
-      {0.05, 0.005, 0.045, "0.045 s"}, {1, 0.1, 0.5, "0.5 s"},
-      {3.5, 0.5, 3, "3.0 s"},          {20, 2, 18, "18 s"},
-      {100, 10, 90, "1:30"},           {600, 60, 540, "9:00"},
-      {7200, 900, 4500, "1:15:00"},    {36000, 3600, 36000, "10:00:00"},
+      {0.05, 0.005, {{0, "0.000 s"}, {0.045, "0.045 s"}}},
+      {1, 0.1, {{0.5, "0.5 s"}, {1, "1.0 s"}}},
+      {3.5, 0.5, {{3, "3.0 s"}}},
+      {20, 2, {{0, "0 s"}, {18, "18 s"}}},
+      {100, 10, {{0, "0:00"}, {50, "0:50"}, {90, "1:30"}}},
+      {200, 30, {{30, "0:30"}, {180, "3:00"}}},
+      {7200, 900, {{0, "0:00:00"}, {900, "0:15:00"}, {4500, "1:15:00"}, {7200, "2:00:00"}}},
+      {36000, 3600, {{36000, "10:00:00"}}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.seconds);
-    double step = lvimport::AxisStep(c.seconds);
+    SCOPED_TRACE(c.span);
+    double step = lvimport::AxisStep(c.span);
     EXPECT_DOUBLE_EQ(step, c.step);
-    EXPECT_LE(c.seconds / step, 10);
-    EXPECT_EQ(lvimport::AxisLabel(c.at, step), c.label);
+    EXPECT_LE(c.span / step, 10);
+    for (const auto& [at, label] : c.labels)
+      EXPECT_EQ(lvimport::AxisLabel(at, step, c.span), label);
   }
 }
 
