@@ -9,6 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "host/HostErrors.h"
+#include "platform/movie/EditList.h"
+#include "platform/movie/Media.h"
+#include "platform/movie/Movie.h"
+#include "platform/movie/Track.h"
 #include "tests/support/ExternalProgram.h"
 #include "tests/support/FileContents.h"
 #include "tests/support/TempDir.h"
@@ -268,6 +273,68 @@ TEST(LvimportTimeline, TextsFromTheFileAreEscaped) {
   EXPECT_STREQ(cue.text().get(), "a < b && c > d");
   pugi::xml_node tooltip = document.select_node("//rect[@class='cue']/title").node();
   EXPECT_STREQ(tooltip.text().get(), "\uFFFD\uFFFD not UTF-8");
+}
+
+// A text track made in memory: samples of text, each `duration` units of 600.
+class TextMovie : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(movie);
+    track = &movie->NewTrack(0, 0, 0);
+    ASSERT_EQ(track->CreateMedia(lv::FourCC(0x74657874), 600, media), lv::kNoErr);  // 'text'
+  }
+  void Add(const std::string& text, int64_t duration) {
+    const std::vector<uint8_t> description = {0, 0, 0, 16, 't', 'x', '3', 'g',
+                                              0, 0, 0, 0,  0,   0,   0,   1};
+    std::vector<uint8_t> sample = {uint8_t(text.size() >> 8), uint8_t(text.size())};
+    sample.insert(sample.end(), text.begin(), text.end());
+    ASSERT_EQ(media->AppendSampleBytes(description, sample, 1, duration, 0), lv::kNoErr);
+  }
+
+  lvp::MovieOwner movie = lvp::MakeMovie();
+  lv::TrackRecord* track = nullptr;
+  lv::MediaRecord* media = nullptr;
+};
+
+TEST_F(TextMovie, ARateOtherThanOneIsWrittenOnItsSegment) {
+  Add("slow", 600);
+  Add("fast", 600);
+  ASSERT_EQ(track->AppendEdit(1200, 0, 0x8000), lv::kNoErr);  // the first second at half speed
+  ASSERT_EQ(track->AppendEdit(600, 600, lvp::kNormalRate), lv::kNoErr);
+  lvimport::TimelineLayout layout = lvimport::LayOutTimeline(*movie, {"made", {}});
+  ASSERT_EQ(layout.lanes.size(), 1u);
+  const std::vector<lvimport::EditBar>& edits = layout.lanes[0].edits;
+  ASSERT_EQ(edits.size(), 2u);
+  EXPECT_EQ(edits[0].label, "\u00D70.5");
+  EXPECT_EQ(edits[1].label, "");
+  EXPECT_NEAR(edits[1].x, kPlotLeft + (kPlotRight - kPlotLeft) * 2 / 3, 0.01);
+  pugi::xml_document document;
+  ASSERT_TRUE(document.load_string(lvimport::TimelineSvg(layout).c_str()));
+  EXPECT_STREQ(document.select_node("//g[@id='track-1']/text[@class='note']").node().text().get(),
+               "\u00D70.5");
+}
+
+TEST_F(TextMovie, WhatCannotBeSeenIsGatheredAndCounted) {
+  // 2,000 cues of 0.1 s, each shown by an edit of its own: far more than 926 pixels can show.
+  constexpr uint32_t kCues = 2000;
+  for (uint32_t i = 0; i < kCues; ++i) Add("cue " + std::to_string(i), 60);
+  for (uint32_t i = 0; i < kCues; ++i)
+    ASSERT_EQ(track->AppendEdit(60, int64_t(i) * 60, lvp::kNormalRate), lv::kNoErr);
+  lvimport::TimelineLayout layout = lvimport::LayOutTimeline(*movie, {"made", {}});
+  ASSERT_EQ(layout.lanes.size(), 1u);
+  const lvimport::Lane& lane = layout.lanes[0];
+  uint32_t edits = 0, cues = 0;
+  for (const lvimport::EditBar& e : lane.edits) edits += e.edits;
+  for (const lvimport::CueBox& c : lane.cues) cues += c.cues;
+  EXPECT_EQ(edits, kCues);
+  EXPECT_EQ(cues, kCues);
+  EXPECT_LE(lane.edits.size(), size_t(kPlotRight - kPlotLeft) + 1);
+  EXPECT_LE(lane.cues.size(), size_t((kPlotRight - kPlotLeft) / 6) + 1);
+  EXPECT_EQ(lane.cues.back().detail, std::to_string(lane.cues.back().cues) + " cues");
+  std::string svg = lvimport::TimelineSvg(layout);
+  EXPECT_LT(svg.size(), 200u * 1000u);
+  pugi::xml_document document;
+  EXPECT_TRUE(document.load_string(svg.c_str()));
 }
 
 TEST(LvimportTimeline, AxisTicksStayReadableFromASecondToTwoHours) {
