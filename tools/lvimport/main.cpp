@@ -261,6 +261,7 @@ int Run(const Options& options) {
         !lvp::ChooseExportForm(options.output, options.format)) {
       std::string forms;
       for (const std::string& f : lvp::ExportFormList()) forms += "\n  " + f;
+      forms += "\n  svg (.svg), a picture of the timeline";
       return UsageError((options.format.empty()
                              ? "-o: \"" + options.output + "\" has no extension of a form"
                              : "--format: \"" + options.format + "\" is no form") +

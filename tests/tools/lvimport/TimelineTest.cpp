@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <pugixml.hpp>
 #include <string>
 #include <vector>
@@ -248,6 +249,21 @@ TEST(LvimportTimeline, EachCueIsABoxAtItsTimeHoldingItsText) {
       EXPECT_EQ(std::string(texts[i].text().get()), c.cues[i].second);
     }
   }
+}
+
+TEST(LvimportTimeline, AnExistingPictureIsKeptWithoutForce) {
+  lvtest::TempDir folder;
+  std::string out = folder.File("kept.svg");
+  std::ofstream(out) << "before";
+  lvtest::ProgramResult run =
+      lvtest::RunLvimport({"--quiet", LV_SOURCE_DIR "/samples/phone.3gp", "-o", out});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("dupFNErr"), std::string::npos) << run.err;
+  EXPECT_EQ(lvtest::FileContents(out), "before");
+  EXPECT_EQ(lvtest::FileNames(folder.Path()), std::vector<std::string>{"kept.svg"});
+  run = lvtest::RunLvimport({"--quiet", LV_SOURCE_DIR "/samples/phone.3gp", "-o", out, "--force"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(lvtest::FileContents(out).rfind("<?xml", 0), 0u);
 }
 
 TEST(LvimportTimeline, TextsFromTheFileAreEscaped) {
