@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, when any is missing.
 set -euo pipefail
 packages=(build-essential cmake pkg-config clang-format libgtest-dev libgmock-dev
-  libbenchmark-dev libcli11-dev rapidjson-dev libpugixml-dev libopencore-amrnb-dev ffmpeg)
+  libbenchmark-dev libcli11-dev rapidjson-dev libpugixml-dev libopencore-amrnb-dev ffmpeg librsvg2-bin)
 # `deps.sh fuzz`: the fuzz build (fuzz/run.sh) needs clang with its libFuzzer and sanitizer runtimes.
 if [ "${1:-}" = fuzz ]; then packages+=(clang libclang-rt-14-dev); fi
 missing=()

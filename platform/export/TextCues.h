@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/HostTypes.h"
+#include "platform/PlatformApi.h"
 #include "platform/movie/Track.h"
 
 namespace lvp {
@@ -26,6 +27,7 @@ std::string TextOfSample(std::span<const uint8_t> sample);
 
 // The cues in presentation order; samples without text (or only blanks) are left out, and a sample
 // shown by two edits gives two cues.
-[[nodiscard]] lv::OSErr ReadTextCues(const lv::TrackRecord& track, std::vector<TextCue>& cues);
+[[nodiscard]] LVP_API lv::OSErr ReadTextCues(const lv::TrackRecord& track,
+                                             std::vector<TextCue>& cues);
 
 }  // namespace lvp

@@ -106,15 +106,14 @@ void WalkMovie(const lv::MovieRecord& movie, const WalkOptions& options, MovieSi
   sink.EndMovie();
 }
 
-// The importer's record of the file brand: a big-endian four-character code.
+}  // namespace
+
 std::optional<lv::FourCC> BrandOf(const lv::MovieRecord& movie) {
   auto it = movie.Properties().find({"eat "_4cc, "brnd"_4cc});
   if (it == movie.Properties().end() || it->second.size() != 4) return std::nullopt;
   const std::vector<uint8_t>& b = it->second;
   return lv::FourCC(b[0]) << 24 | lv::FourCC(b[1]) << 16 | lv::FourCC(b[2]) << 8 | b[3];
 }
-
-}  // namespace
 
 double FixedToDouble(lv::Fixed value) {
   return double(value) / 65536.0;

@@ -137,6 +137,9 @@ void WalkImport(const std::string& file, const lvp::ImportOutcome& outcome,
                 const WalkOptions& options, MovieSink& sink,
                 std::optional<uint64_t> inputSize = std::nullopt);
 
+// The file brand the importer recorded on the movie, a big-endian four-character code.
+std::optional<lv::FourCC> BrandOf(const lv::MovieRecord& movie);
+
 // 16.16 fixed point as a decimal number.
 double FixedToDouble(lv::Fixed value);
 

@@ -1,6 +1,5 @@
 #include "tools/lvimport/StreamFacts.h"
 
-#include "base/ByteCursor.h"
 #include "platform/movie/Media.h"
 #include "platform/movie/SampleDescriptionBytes.h"
 
@@ -8,27 +7,12 @@ namespace lvimport {
 
 using namespace lv::fourcc_literals;
 
-namespace {
-
-// The host keeps a text description in the order its importer gave: native from the timed-text
-// importer, big-endian as in the file from a movie file. Bytes whose big-endian size field
-// counts them are taken as big-endian.
-lv::FourCC FormatOf(const lvp::SampleDescription& description, std::span<const uint8_t> bytes) {
-  lv::ByteCursor cursor(bytes);
-  uint32_t size = 0, format = 0;
-  if (cursor.Read32(size) && size == bytes.size() && cursor.Read32(format)) return format;
-  return description.Format();
-}
-
-}  // namespace
-
 std::optional<StreamFacts> StreamFactsOf(const lv::MediaRecord& media) {
   if (media.Descriptions().empty()) return std::nullopt;
   StreamFacts facts;
-  const lvp::SampleDescription& first = media.Descriptions().front();
-  std::vector<uint8_t> description =
-      lvp::SampleDescriptionFileBytes(media.HandlerType(), first.bytes);
-  facts.codec = lvp::DescribeCodec(media.HandlerType(), FormatOf(first, description), description);
+  lvp::DescriptionFileForm first =
+      lvp::SampleDescriptionFileForm(media.HandlerType(), media.Descriptions().front().bytes);
+  facts.codec = lvp::DescribeCodec(media.HandlerType(), first.format, first.bytes);
   uint64_t sampleBytes = 0;
   uint32_t count = 0;
   int64_t firstDuration = -1;

@@ -32,6 +32,7 @@
 #include "tools/lvimport/Printer.h"
 #include "tools/lvimport/ProgressBar.h"
 #include "tools/lvimport/TimeArgument.h"
+#include "tools/lvimport/TimelineFile.h"
 
 namespace {
 
@@ -114,6 +115,12 @@ std::string FormatText(lv::FourCC format) {
 
 // Writes the movie to -o's file.
 int WriteMovie(const lv::MovieRecord& movie, const Options& options) {
+  if (lvimport::WritesTimeline(options.output, options.format)) {
+    lv::OSErr error =
+        lvimport::WriteTimeline(movie, options.files.front(), options.output, options.force);
+    if (error) ReportFailure(options.output, error);
+    return error ? kImportFailed : kAllImported;
+  }
   lvp::ExportRequest request;
   request.path = options.output;
   request.form = options.format;
@@ -321,9 +328,11 @@ int Run(const Options& options) {
   if (!options.output.empty()) {
     if (options.files.empty() || inputs.size() != 1 || !expanded.problems.empty())
       return UsageError("-o: give exactly one FILE to write");
-    if (!lvp::ChooseExportForm(options.output, options.format)) {
+    if (!lvimport::WritesTimeline(options.output, options.format) &&
+        !lvp::ChooseExportForm(options.output, options.format)) {
       std::string forms;
       for (const std::string& f : lvp::ExportFormList()) forms += "\n  " + f;
+      forms += "\n  svg (.svg), a picture of the timeline";
       return UsageError((options.format.empty()
                              ? "-o: \"" + options.output + "\" has no extension of a form"
                              : "--format: \"" + options.format + "\" is no form") +
@@ -430,7 +439,7 @@ int main(int argc, char** argv) {
       app.add_option("-o,--output", options.output,
                      "Write the imported movie (with --add, the text too) to this file, in the "
                      "form its extension says: .3gp, .3g2, .mp4 or .m4a, .mov, .srt or .vtt (a "
-                     "text track's text), .amr (an AMR track)")
+                     "text track's text), .amr (an AMR track), .svg (a picture of the timeline)")
           ->type_name("OUT");
   app.add_flag("--force", options.force, "With -o: replace OUT when it exists")->needs(output);
   app.add_option("--track", options.track,
@@ -441,7 +450,7 @@ int main(int argc, char** argv) {
       ->needs(output);
   app.add_option("--format", options.format,
                  "With -o: the form to write whatever OUT's extension (3gp, 3g2, mp4, mov, srt, "
-                 "vtt, amr)")
+                 "vtt, amr, svg)")
       ->type_name("NAME")
       ->needs(output);
   app.add_flag("--quiet", options.quiet, "Print neither the tree nor the JSON of the movie");
