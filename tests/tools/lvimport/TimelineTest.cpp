@@ -94,12 +94,13 @@ TEST(LvimportTimeline, EachFileDrawsWellFormedWithALanePerTrackAndRenders) {
     std::string file;
     std::vector<std::string> lanes;  // each lane's label and the words of its detail line
   } cases[] = {
-      {"samples/phone.3gp", {"#1 video", "h263", "#2 sound", "samr"}},
-      {"samples/speech_nb.amr", {"#1 sound", "samr"}},
-      {"samples/captions.xml", {"#1 text", "tx3g"}},
-      {"tests/data/3gpp/edit_delay.3gp", {"#1 video", "h263", "#2 sound"}},
-      {"tests/data/fragmented/av_short_fragments.3gp", {"#1 video", "avc1", "#2 sound", "mp4a"}},
-      {"tests/data/3gpp/telops_amc.3gp", {"#1 video", "#2 sound", "#3 text", "tx3g", "jpn"}},
+      {"samples/phone.3gp", {"#1 video", "H.263", "#2 sound", "AMR-NB"}},
+      {"samples/speech_nb.amr", {"#1 sound", "AMR-NB"}},
+      {"samples/captions.xml", {"#1 text", "3GPP timed text"}},
+      {"tests/data/3gpp/edit_delay.3gp", {"#1 video", "H.263", "#2 sound"}},
+      {"tests/data/fragmented/av_short_fragments.3gp", {"#1 video", "H.264", "#2 sound", "AAC"}},
+      {"tests/data/3gpp/telops_amc.3gp",
+       {"#1 video", "#2 sound", "#3 text", "3GPP timed text", "jpn"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
