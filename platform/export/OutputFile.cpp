@@ -10,6 +10,7 @@
 
 #include "host/HostErrors.h"
 #include "platform/data/FileErrors.h"
+#include "platform/export/UnfinishedOutputs.h"
 
 namespace lvp {
 namespace {
@@ -55,14 +56,17 @@ OutputFile::OutputFile(std::string target, std::string temporary, UniqueFd fd, b
     : target_(std::move(target)),
       temporary_(std::move(temporary)),
       fd_(std::move(fd)),
-      replace_(replace) {
+      replace_(replace),
+      unfinishedSlot_(RegisterUnfinishedOutput(temporary_.c_str())) {
   pending_.reserve(kGatherBytes);
 }
 
 OutputFile::~OutputFile() {
-  if (committed_) return;
-  fd_.Reset();
-  ::unlink(temporary_.c_str());
+  if (!committed_) {
+    fd_.Reset();
+    ::unlink(temporary_.c_str());
+  }
+  ReleaseUnfinishedOutput(unfinishedSlot_);
 }
 
 lv::OSErr OutputFile::WriteAll(std::span<const uint8_t> bytes) {
@@ -112,6 +116,8 @@ lv::OSErr OutputFile::Commit() {
     ::unlink(temporary_.c_str());
   }
   committed_ = true;
+  ReleaseUnfinishedOutput(unfinishedSlot_);
+  unfinishedSlot_ = -1;
   SyncFolder(FolderOf(target_));
   return lv::kNoErr;
 }

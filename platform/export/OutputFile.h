@@ -44,6 +44,7 @@ class OutputFile {
   UniqueFd fd_;
   bool replace_;
   bool committed_ = false;
+  int unfinishedSlot_ = -1;  // where a signal handler finds the temporary file
   uint64_t written_ = 0;
   std::vector<uint8_t> pending_;
 };

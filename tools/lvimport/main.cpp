@@ -18,6 +18,7 @@
 #include "platform/components/ComponentManager.h"
 #include "platform/data/SimulatedDownload.h"
 #include "platform/export/MovieExport.h"
+#include "platform/export/UnfinishedOutputs.h"
 #include "platform/importing/ImportService.h"
 #include "platform/movie/Movie.h"
 #include "platform/prefs/Preferences.h"
@@ -367,6 +368,8 @@ int main(int argc, char** argv) {
   // A write past the file size limit then fails with an error the writer names, and its
   // temporary file goes, instead of the signal ending the program.
   std::signal(SIGXFSZ, SIG_IGN);
+  // Interrupted while writing -o's file, the program takes the temporary file with it.
+  lvp::RemoveUnfinishedOutputsOnSignals();
   Options options;
   CLI::App app{
       "Imports phone media files (3GPP and 3GPP2 movies, AMR speech, TeXML timed text) "

@@ -2,8 +2,10 @@
 // file left behind either way.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "host/HostErrors.h"
 #include "platform/export/OutputFile.h"
+#include "platform/export/UnfinishedOutputs.h"
 #include "tests/support/FileContents.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
@@ -48,6 +51,33 @@ TEST(OutputFile, AFileNotCommittedLeavesNothing) {
     ASSERT_EQ(out->Write(BytesOf("partial")), lv::kNoErr);
   }
   EXPECT_TRUE(lvtest::FileNames(folder.Path()).empty());
+}
+
+// A program ended by a signal in the middle of a write leaves no temporary file either, while
+// a file committed before the signal stays.
+TEST(OutputFile, AnInterruptedWriteLeavesNothing) {
+  for (int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    lvtest::TempDir folder;
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      lvp::RemoveUnfinishedOutputsOnSignals();
+      std::unique_ptr<OutputFile> done, partial;
+      if (OutputFile::Create(folder.File("done.srt"), false, &done) ||
+          done->Write(BytesOf("complete")) || done->Commit() ||
+          OutputFile::Create(folder.File("movie.3gp"), false, &partial) ||
+          partial->Write(BytesOf(std::string(700 * 1024, 'x'))))
+        ::_exit(3);
+      ::raise(signal);
+      ::_exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), signal);
+    EXPECT_EQ(lvtest::FileNames(folder.Path()), std::vector<std::string>{"done.srt"});
+  }
 }
 
 TEST(OutputFile, AnExistingTargetIsReplacedOnlyWhenAsked) {
