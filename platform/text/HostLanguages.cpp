@@ -14,9 +14,9 @@ struct LanguageRow {
   lv::TextEncoding encoding;
 };
 
-constexpr lv::TextEncoding kRoman = kEncodingMacRoman;
-constexpr lv::TextEncoding kCentralEurope = kEncodingMacCentralEurope;
-constexpr lv::TextEncoding kCyrillic = kEncodingMacCyrillic;
+constexpr lv::TextEncoding kRoman = kEncodingHostRoman;
+constexpr lv::TextEncoding kCentralEurope = kEncodingHostCentralEurope;
+constexpr lv::TextEncoding kCyrillic = kEncodingHostCyrillic;
 constexpr lv::TextEncoding kArabic = kEncodingWindowsArabic;
 constexpr lv::TextEncoding kHebrew = kEncodingWindowsHebrew;
 constexpr lv::TextEncoding kLatin1 = kEncodingWindowsLatin1;
@@ -38,41 +38,41 @@ constexpr LanguageRow kLanguages[] = {
     {8, "por", kRoman},    // Portuguese
     {9, "nor", kRoman},    // Norwegian
     {10, "heb", kHebrew},  // Hebrew
-    {11, "jpn", kEncodingMacJapanese},
+    {11, "jpn", kEncodingHostJapanese},
     {12, "ara", kArabic},  // Arabic
     {13, "fin", kRoman},   // Finnish
     {14, "ell", kEncodingWindowsGreek},
     {15, "isl", kLatin1},             // Icelandic
     {16, "mlt", kEncodingIsoLatin3},  // Maltese
     {17, "tur", kEncodingWindowsLatin5},
-    {18, "hrv", kEncodingWindowsLatin2},   // Croatian
-    {19, "zho", kEncodingMacChineseTrad},  // Chinese in traditional characters
-    {20, "urd", kArabic},                  // Urdu
-    {21, "hin", kUnicode},                 // Hindi
+    {18, "hrv", kEncodingWindowsLatin2},    // Croatian
+    {19, "zho", kEncodingHostChineseTrad},  // Chinese in traditional characters
+    {20, "urd", kArabic},                   // Urdu
+    {21, "hin", kUnicode},                  // Hindi
     {22, "tha", kEncodingDosThai},
-    {23, "kor", kEncodingMacKorean},
-    {24, "lit", kCentralEurope},           // Lithuanian
-    {25, "pol", kCentralEurope},           // Polish
-    {26, "hun", kCentralEurope},           // Hungarian
-    {27, "est", kCentralEurope},           // Estonian
-    {28, "lav", kCentralEurope},           // Latvian
-    {29, "sme", kUnicode},                 // Sami
-    {30, "fao", kLatin1},                  // Faroese
-    {31, "fas", kArabic},                  // Persian
-    {32, "rus", kCyrillic},                // Russian
-    {33, "zho", kEncodingMacChineseSimp},  // Chinese in simplified characters
-    {34, "nld", kRoman},                   // Flemish
-    {35, "gle", kRoman},                   // Irish
-    {36, "sqi", kRoman},                   // Albanian
-    {37, "ron", kEncodingIsoLatin10},      // Romanian
-    {38, "ces", kCentralEurope},           // Czech
-    {39, "slk", kCentralEurope},           // Slovak
-    {40, "slv", kCentralEurope},           // Slovenian
-    {41, "yid", kHebrew},                  // Yiddish
-    {42, "srp", kCyrillic},                // Serbian
-    {43, "mkd", kCyrillic},                // Macedonian
-    {44, "bul", kCyrillic},                // Bulgarian
-    {45, "ukr", kEncodingMacUkrainian},
+    {23, "kor", kEncodingHostKorean},
+    {24, "lit", kCentralEurope},            // Lithuanian
+    {25, "pol", kCentralEurope},            // Polish
+    {26, "hun", kCentralEurope},            // Hungarian
+    {27, "est", kCentralEurope},            // Estonian
+    {28, "lav", kCentralEurope},            // Latvian
+    {29, "sme", kUnicode},                  // Sami
+    {30, "fao", kLatin1},                   // Faroese
+    {31, "fas", kArabic},                   // Persian
+    {32, "rus", kCyrillic},                 // Russian
+    {33, "zho", kEncodingHostChineseSimp},  // Chinese in simplified characters
+    {34, "nld", kRoman},                    // Flemish
+    {35, "gle", kRoman},                    // Irish
+    {36, "sqi", kRoman},                    // Albanian
+    {37, "ron", kEncodingIsoLatin10},       // Romanian
+    {38, "ces", kCentralEurope},            // Czech
+    {39, "slk", kCentralEurope},            // Slovak
+    {40, "slv", kCentralEurope},            // Slovenian
+    {41, "yid", kHebrew},                   // Yiddish
+    {42, "srp", kCyrillic},                 // Serbian
+    {43, "mkd", kCyrillic},                 // Macedonian
+    {44, "bul", kCyrillic},                 // Bulgarian
+    {45, "ukr", kEncodingHostUkrainian},
     {46, "bel", kCyrillic},  // Belarusian
     {47, "uzb", kUnicode},   // Uzbek
     {48, "kaz", kUnicode},   // Kazakh

@@ -17,14 +17,14 @@ struct EncodingRow {
 // for one) stay convertible. UTF-16 of the unmarked form is big-endian and written without a
 // mark; the converter reads a mark itself.
 constexpr EncodingRow kEncodings[] = {
-    {kEncodingMacRoman, "MACINTOSH"},
-    {kEncodingMacJapanese, "CP932"},
-    {kEncodingMacChineseTrad, "CP950"},
-    {kEncodingMacKorean, "CP949"},
-    {kEncodingMacCyrillic, "MAC-CYRILLIC"},
-    {kEncodingMacChineseSimp, "CP936"},
-    {kEncodingMacCentralEurope, "MAC-CENTRALEUROPE"},
-    {kEncodingMacUkrainian, "MAC-UK"},
+    {kEncodingHostRoman, "MACINTOSH"},
+    {kEncodingHostJapanese, "CP932"},
+    {kEncodingHostChineseTrad, "CP950"},
+    {kEncodingHostKorean, "CP949"},
+    {kEncodingHostCyrillic, "MAC-CYRILLIC"},
+    {kEncodingHostChineseSimp, "CP936"},
+    {kEncodingHostCentralEurope, "MAC-CENTRALEUROPE"},
+    {kEncodingHostUkrainian, "MAC-UK"},
     {kEncodingUtf16, "UTF-16BE"},
     {kEncodingUtf8, "UTF-8"},
     {kEncodingUtf16BE, "UTF-16BE"},

@@ -11,14 +11,14 @@ constexpr lv::TextEncoding UnicodeEncoding(int32_t form) {
   return (lv::TextEncoding(form & 0xF) << 26) | kUnicodeBase;
 }
 
-constexpr lv::TextEncoding kEncodingMacRoman = 0x0000;
-constexpr lv::TextEncoding kEncodingMacJapanese = 0x0001;
-constexpr lv::TextEncoding kEncodingMacChineseTrad = 0x0002;
-constexpr lv::TextEncoding kEncodingMacKorean = 0x0003;
-constexpr lv::TextEncoding kEncodingMacCyrillic = 0x0007;
-constexpr lv::TextEncoding kEncodingMacChineseSimp = 0x0019;
-constexpr lv::TextEncoding kEncodingMacCentralEurope = 0x001D;
-constexpr lv::TextEncoding kEncodingMacUkrainian = 0x0098;
+constexpr lv::TextEncoding kEncodingHostRoman = 0x0000;
+constexpr lv::TextEncoding kEncodingHostJapanese = 0x0001;
+constexpr lv::TextEncoding kEncodingHostChineseTrad = 0x0002;
+constexpr lv::TextEncoding kEncodingHostKorean = 0x0003;
+constexpr lv::TextEncoding kEncodingHostCyrillic = 0x0007;
+constexpr lv::TextEncoding kEncodingHostChineseSimp = 0x0019;
+constexpr lv::TextEncoding kEncodingHostCentralEurope = 0x001D;
+constexpr lv::TextEncoding kEncodingHostUkrainian = 0x0098;
 constexpr lv::TextEncoding kEncodingUtf16 = UnicodeEncoding(0);  // big-endian unless marked
 constexpr lv::TextEncoding kEncodingUtf8 = UnicodeEncoding(2);
 constexpr lv::TextEncoding kEncodingUtf16BE = UnicodeEncoding(4);

@@ -97,7 +97,7 @@ ff -f lavfi -i testsrc=size=176x144:rate=10:duration=1 \
   -f lavfi -i sine=frequency=440:sample_rate=48000:duration=1 $exact -c:v mpeg4 -q:v 16 \
   -c:a libopus -b:a 16k -f mp4 mp4v_opus.mp4
 # Tracks that the host does not take: a timecode track (handler 'tmcd') in MP4, and a text
-# track (handler 'text') in a QuickTime file, whose brand 'qt  ' sets text tracks aside.
+# track (handler 'text') in a file of brand 'qt  ', which sets text tracks aside.
 ff -f lavfi -i testsrc=size=176x144:rate=10:duration=1 $exact -c:v mpeg4 -q:v 16 \
   -timecode 00:00:00:00 -f mp4 mp4v_tmcd.mp4
 ff -f lavfi -i testsrc=size=176x144:rate=10:duration=1 -i "$work/captions.srt" $exact \

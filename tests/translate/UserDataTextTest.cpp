@@ -121,8 +121,11 @@ TEST(UserDataTexts, TextsTakeTheEncodingOfTheirLanguage) {
     Record expected;
   };
   const Case cases[] = {
-      {"UTF-8 into Mac Roman", kEnglish, Utf8("\u00a9 2008"), {0, {0xA9, ' ', '2', '0', '0', '8'}}},
-      {"UTF-16 into Mac Roman",
+      {"UTF-8 into the host's Roman encoding",
+       kEnglish,
+       Utf8("\u00a9 2008"),
+       {0, {0xA9, ' ', '2', '0', '0', '8'}}},
+      {"UTF-16 into the host's Roman encoding",
        kEnglish,
        Utf16(u"\u00a9 2008"),
        {0, {0xA9, ' ', '2', '0', '0', '8'}}},
@@ -166,7 +169,8 @@ TEST(UserDataTexts, UnusableStringsArePassedOverWithAWarning) {
       {"a language without a host code", String("titl", kUndetermined, Utf8("x")).Build(), -100},
       {"a packed code that is no language", String("titl", 0, Utf8("x")).Build(), -100},
       {"malformed UTF-8", String("titl", kFrench, {'a', 0xC3, 0x28, 0}).Build(), -100},
-      {"a character Mac Roman lacks", String("titl", kFrench, Utf8("\u65e5")).Build(), -100},
+      {"a character the host's Roman encoding lacks",
+       String("titl", kFrench, Utf8("\u65e5")).Build(), -100},
       {"an odd byte of UTF-16", String("titl", kFrench, {0xFE, 0xFF, 0x00, 'A', 0x00}).Build(),
        -100},
       {"room for the language but not a terminator", String("titl", kFrench, {}).Build(), -100},

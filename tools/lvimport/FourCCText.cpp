@@ -9,9 +9,9 @@
 namespace lvimport {
 namespace {
 
-// The code points of the Mac Roman bytes 0x80 to 0xFF (0xDB is the euro sign; 0xF0 has no
-// character of its own and maps to the private-use U+F8FF).
-constexpr std::array<char32_t, 128> kMacRomanHigh = {
+// The code points of the host's Roman encoding's bytes 0x80 to 0xFF (0xDB is the euro sign; 0xF0
+// has no character of its own and maps to the private-use U+F8FF).
+constexpr std::array<char32_t, 128> kHostRomanHigh = {
     0x00C4, 0x00C5, 0x00C7, 0x00C9, 0x00D1, 0x00D6, 0x00DC, 0x00E1,  // 0x80
     0x00E0, 0x00E2, 0x00E4, 0x00E3, 0x00E5, 0x00E7, 0x00E9, 0x00E8,  // 0x88
     0x00EA, 0x00EB, 0x00ED, 0x00EC, 0x00EE, 0x00EF, 0x00F1, 0x00F3,  // 0x90
@@ -30,15 +30,15 @@ constexpr std::array<char32_t, 128> kMacRomanHigh = {
     0x00AF, 0x02D8, 0x02D9, 0x02DA, 0x00B8, 0x02DD, 0x02DB, 0x02C7,  // 0xF8
 };
 
-char32_t MacRomanToCodePoint(uint8_t byte) {
-  return byte < 0x80 ? byte : kMacRomanHigh[byte - 0x80];
+char32_t HostRomanToCodePoint(uint8_t byte) {
+  return byte < 0x80 ? byte : kHostRomanHigh[byte - 0x80];
 }
 
-std::optional<uint8_t> CodePointToMacRoman(char32_t cp) {
+std::optional<uint8_t> CodePointToHostRoman(char32_t cp) {
   if (cp < 0x80) return uint8_t(cp);
-  auto it = std::find(kMacRomanHigh.begin(), kMacRomanHigh.end(), cp);
-  if (it == kMacRomanHigh.end()) return std::nullopt;
-  return uint8_t(0x80 + (it - kMacRomanHigh.begin()));
+  auto it = std::find(kHostRomanHigh.begin(), kHostRomanHigh.end(), cp);
+  if (it == kHostRomanHigh.end()) return std::nullopt;
+  return uint8_t(0x80 + (it - kHostRomanHigh.begin()));
 }
 
 }  // namespace
@@ -46,7 +46,7 @@ std::optional<uint8_t> CodePointToMacRoman(char32_t cp) {
 std::string FourCCToText(lv::FourCC code) {
   std::string text;
   for (int shift = 24; shift >= 0; shift -= 8)
-    AppendUtf8(text, MacRomanToCodePoint(uint8_t(code >> shift)));
+    AppendUtf8(text, HostRomanToCodePoint(uint8_t(code >> shift)));
   return text;
 }
 
@@ -55,7 +55,7 @@ std::optional<lv::FourCC> TextToFourCC(std::string_view text) {
   int count = 0;
   for (size_t pos = 0; pos < text.size(); ++count) {
     std::optional<char32_t> cp = NextCodePoint(text, pos);
-    std::optional<uint8_t> byte = cp ? CodePointToMacRoman(*cp) : std::nullopt;
+    std::optional<uint8_t> byte = cp ? CodePointToHostRoman(*cp) : std::nullopt;
     if (!byte || count == 4) return std::nullopt;
     code = code << 8 | *byte;
   }

@@ -1,6 +1,6 @@
 // Four-character codes as text: bytes below 0x80 as ASCII, bytes from 0x80 up read as
-// Mac Roman, the character set these codes are written in (0xA9, the first byte of the
-// user-data text types, is the copyright sign).
+// the host's Roman encoding, the character set these codes are written in (0xA9, the first byte of
+// the user-data text types, is the copyright sign).
 #pragma once
 
 #include <optional>
@@ -15,7 +15,7 @@ namespace lvimport {
 std::string FourCCToText(lv::FourCC code);
 
 // The code whose characters are this UTF-8 text: one to four characters, padded with spaces
-// (so "amr" is 'amr '), each ASCII or in Mac Roman. None for any other text.
+// (so "amr" is 'amr '), each ASCII or in the host's Roman encoding. None for any other text.
 std::optional<lv::FourCC> TextToFourCC(std::string_view text);
 
 }  // namespace lvimport

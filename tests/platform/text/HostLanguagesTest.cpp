@@ -143,9 +143,9 @@ TEST(HostLanguages, UnusableCodesAreErrors) {
 }
 
 TEST(HostLanguages, LegacyEncodingsByLanguage) {
-  EXPECT_EQ(lvp::HostEncodingForLanguage(0), lvp::kEncodingMacRoman);
-  EXPECT_EQ(lvp::HostEncodingForLanguage(11), lvp::kEncodingMacJapanese);
-  EXPECT_EQ(lvp::HostEncodingForLanguage(32), lvp::kEncodingMacCyrillic);
+  EXPECT_EQ(lvp::HostEncodingForLanguage(0), lvp::kEncodingHostRoman);
+  EXPECT_EQ(lvp::HostEncodingForLanguage(11), lvp::kEncodingHostJapanese);
+  EXPECT_EQ(lvp::HostEncodingForLanguage(32), lvp::kEncodingHostCyrillic);
   EXPECT_EQ(lvp::HostEncodingForLanguage(21), lvp::kEncodingUtf8) << "no legacy encoding";
   EXPECT_EQ(lvp::HostEncodingForLanguage(200), lvp::kEncodingUtf8) << "not a language";
   EXPECT_EQ(lvp::HostEncodingForLanguage(0x7FFF), lvp::kEncodingUtf8);

@@ -45,13 +45,13 @@ struct Case {
 
 TEST(TextConversion, ConvertsBetweenTheHostsEncodings) {
   const Case cases[] = {
-      {"Mac Roman copyright sign",
+      {"copyright sign of the host's Roman encoding",
        lvp::kEncodingUtf8,
-       lvp::kEncodingMacRoman,
+       lvp::kEncodingHostRoman,
        B("\u00a9 2008 \u2022"),
        {0xA9, ' ', '2', '0', '0', '8', ' ', 0xA5}},
-      {"from Mac Roman",
-       lvp::kEncodingMacRoman,
+      {"from the host's Roman encoding",
+       lvp::kEncodingHostRoman,
        lvp::kEncodingUtf8,
        {0xA9, 0xD2, 0xD3},
        B("\u00a9\u201c\u201d")},
@@ -62,11 +62,11 @@ TEST(TextConversion, ConvertsBetweenTheHostsEncodings) {
        {0x93, 0xFA, 0x96, 0x7B}},
       {"code page 932 to the host's Japanese, vendor characters included",
        lvp::kEncodingDosJapanese,
-       lvp::kEncodingMacJapanese,
+       lvp::kEncodingHostJapanese,
        {0x83, 0x5E, 0x87, 0x40},
        {0x83, 0x5E, 0x87, 0x40}},
       {"the host's Japanese to UTF-8",
-       lvp::kEncodingMacJapanese,
+       lvp::kEncodingHostJapanese,
        lvp::kEncodingUtf8,
        {0x83, 0x5E, 0x83, 0x43},
        B("\u30bf\u30a4")},
@@ -86,9 +86,9 @@ TEST(TextConversion, ConvertsBetweenTheHostsEncodings) {
        {0x00, 'A'},
        B("A")},
       {"written UTF-16 has no mark", lvp::kEncodingUtf8, lvp::kEncodingUtf16, B("A"), {0x00, 'A'}},
-      {"UTF-16 little-endian to Mac Roman",
+      {"UTF-16 little-endian to the host's Roman encoding",
        lvp::kEncodingUtf16LE,
-       lvp::kEncodingMacRoman,
+       lvp::kEncodingHostRoman,
        {0xA9, 0x00, 'x', 0x00},
        {0xA9, 'x'}},
       {"a pair of surrogates",
@@ -97,7 +97,7 @@ TEST(TextConversion, ConvertsBetweenTheHostsEncodings) {
        {0xD8, 0x3D, 0xDE, 0x00},
        B("\U0001F600")},
       {"ASCII", lvp::kEncodingUtf8, lvp::kEncodingAscii, B("300"), B("300")},
-      {"nothing", lvp::kEncodingUtf8, lvp::kEncodingMacRoman, {}, {}},
+      {"nothing", lvp::kEncodingUtf8, lvp::kEncodingHostRoman, {}, {}},
   };
   for (const Case& c : cases) {
     Converted result = Convert(c.from, c.to, c.text);
@@ -109,15 +109,15 @@ TEST(TextConversion, ConvertsBetweenTheHostsEncodings) {
 // A text that cannot be converted whole is an error, never a shorter text.
 TEST(TextConversion, FailuresAreErrorsWithoutAText) {
   const Case cases[] = {
-      {"malformed UTF-8", lvp::kEncodingUtf8, lvp::kEncodingMacRoman, {'a', 0xC3, 0x28}, {}},
+      {"malformed UTF-8", lvp::kEncodingUtf8, lvp::kEncodingHostRoman, {'a', 0xC3, 0x28}, {}},
       {"UTF-8 cut inside a character",
        lvp::kEncodingUtf8,
        lvp::kEncodingUtf16BE,
        {'a', 0xE6, 0x97},
        {}},
-      {"a character Mac Roman lacks",
+      {"a character the host's Roman encoding lacks",
        lvp::kEncodingUtf8,
-       lvp::kEncodingMacRoman,
+       lvp::kEncodingHostRoman,
        B("ab\u65e5"),
        {}},
       {"a vendor character plain Shift-JIS lacks",
@@ -126,7 +126,7 @@ TEST(TextConversion, FailuresAreErrorsWithoutAText) {
        {0x87, 0x40},
        {}},
       {"a lead byte without its trail byte",
-       lvp::kEncodingMacJapanese,
+       lvp::kEncodingHostJapanese,
        lvp::kEncodingUtf8,
        {'a', 0x83},
        {}},
@@ -166,8 +166,8 @@ TEST(TextConversion, LongTextsConvertWhole) {
 }
 
 TEST(UserDataTextToUtf8, ReadsTheEncodingOfTheLanguage) {
-  const Bytes macRoman = {0xA9, ' ', '2', '0', '0', '8'};
-  EXPECT_EQ(lvp::UserDataTextToUtf8(0, macRoman), "\u00a9 2008");
+  const Bytes hostRoman = {0xA9, ' ', '2', '0', '0', '8'};
+  EXPECT_EQ(lvp::UserDataTextToUtf8(0, hostRoman), "\u00a9 2008");
   EXPECT_EQ(lvp::UserDataTextToUtf8(11, Bytes{0x83, 0x5E, 0x83, 0x43}), "\u30bf\u30a4");
   EXPECT_EQ(lvp::UserDataTextToUtf8(32, Bytes{0x90, 0xE0}), "\u0420\u0430");
   EXPECT_EQ(lvp::UserDataTextToUtf8(21, B("\u0939")), "\u0939");

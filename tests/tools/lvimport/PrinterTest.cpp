@@ -49,13 +49,14 @@ lvp::ImportOutcome MadeMovie() {
   outcome.movie.reset(lvp::NewMovie());
   lv::MovieRecord& movie = *outcome.movie;
   const Bytes title = {'T', 'i', 't', 'l', 'e'};
-  const Bytes japanese = {0x83, 0x5E, 0x83, 0x43};         // the host's Japanese, not UTF-8
-  const Bytes macRoman = {0xA9, ' ', '2', '0', '0', '8'};  // English texts are Mac Roman
-  const Bytes cut = {0x83};                                // half a Japanese character
+  const Bytes japanese = {0x83, 0x5E, 0x83, 0x43};  // the host's Japanese, not UTF-8
+  const Bytes hostRoman = {0xA9, ' ', '2',
+                           '0',  '0', '8'};  // English texts are the host's Roman encoding
+  const Bytes cut = {0x83};                  // half a Japanese character
   EXPECT_EQ(movie.UserData().SetText(kTitle, 1, 0, title), 0);
   EXPECT_EQ(movie.UserData().SetText(kTitle, 1, 11, japanese), 0);
   movie.UserData().AddItem("Xtra"_4cc, Bytes{0x00, 0xFF});
-  EXPECT_EQ(movie.UserData().SetText(kCopyright, 1, 0, macRoman), 0);
+  EXPECT_EQ(movie.UserData().SetText(kCopyright, 1, 0, hostRoman), 0);
   EXPECT_EQ(movie.UserData().SetText(kComment, 1, 11, cut), 0);
 
   movie.SetBox({.top = 1, .left = 2, .bottom = 145, .right = 178});

@@ -1,5 +1,5 @@
-// The text rules of the output: four-character codes in Mac Roman, UTF-8 repair, and the
-// names and sentences of result codes.
+// The text rules of the output: four-character codes in the host's Roman encoding, UTF-8 repair,
+// and the names and sentences of result codes.
 #include <gtest/gtest.h>
 #include <iconv.h>
 
@@ -14,8 +14,8 @@ namespace {
 using lvimport::FourCCToText;
 using lvimport::TextToFourCC;
 
-// The C library's own Mac Roman table, as an oracle for ours.
-std::string IconvMacRoman(uint8_t byte) {
+// The C library's own table of the host's Roman encoding, as an oracle for ours.
+std::string IconvHostRoman(uint8_t byte) {
   iconv_t cd = iconv_open("UTF-8", "MACINTOSH");
   if (cd == iconv_t(-1)) return "";
   char in[1] = {char(byte)};
@@ -35,14 +35,15 @@ TEST(LvimportText, CopyrightSignStartsUserDataTypes) {
   EXPECT_EQ(FourCCToText(0x616D7220u), "amr ");
 }
 
-TEST(LvimportText, HighBytesReadAsMacRoman) {
-  if (IconvMacRoman(0xA9).empty()) GTEST_SKIP() << "no Mac Roman in this C library";
+TEST(LvimportText, HighBytesReadAsHostRoman) {
+  if (IconvHostRoman(0xA9).empty())
+    GTEST_SKIP() << "the host's Roman encoding is not in this C library";
   for (int byte = 0x80; byte <= 0xFF; ++byte) {
     // Where the C library differs from the published table: 0xC6 is the increment sign there,
     // not the Greek capital delta; 0xF0 has no character, and each picks its own private use.
     if (byte == 0xC6 || byte == 0xF0) continue;
     lv::FourCC code = lv::FourCC(byte) << 24 | 0x616161u;
-    EXPECT_EQ(FourCCToText(code), IconvMacRoman(uint8_t(byte)) + "aaa") << std::hex << byte;
+    EXPECT_EQ(FourCCToText(code), IconvHostRoman(uint8_t(byte)) + "aaa") << std::hex << byte;
   }
 }
 
@@ -62,10 +63,10 @@ TEST(LvimportText, SubtypeTextFromTheCommandLine) {
       {"amr", 0x616D7220u},  // padded with spaces
       {"3gpp", 0x33677070u},
       {"a", 0x61202020u},
-      {"\xC2\xA9nam", 0xA96E616Du},  // UTF-8 of a Mac Roman character
+      {"\xC2\xA9nam", 0xA96E616Du},  // UTF-8 of a character of the host's Roman encoding
       {"", std::nullopt},
       {"toolong", std::nullopt},
-      {"\xE6\x97\xA5", std::nullopt},  // a character Mac Roman does not have
+      {"\xE6\x97\xA5", std::nullopt},  // a character the host's Roman encoding does not have
       {"ab\xFF", std::nullopt},        // not UTF-8
   };
   for (const Case& c : cases) EXPECT_EQ(TextToFourCC(c.text), c.code) << c.text;
