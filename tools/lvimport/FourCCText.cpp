@@ -64,4 +64,13 @@ std::optional<lv::FourCC> TextToFourCC(std::string_view text) {
   return code;
 }
 
+// Built by appending: `"'" + std::string&&` draws a false -Wrestrict from GCC 12 in optimised
+// builds.
+std::string QuotedFourCC(lv::FourCC code) {
+  std::string quoted(1, '\'');
+  quoted += FourCCToText(code);
+  quoted += '\'';
+  return quoted;
+}
+
 }  // namespace lvimport

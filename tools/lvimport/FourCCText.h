@@ -13,6 +13,8 @@ namespace lvimport {
 
 // The code's four characters as UTF-8.
 std::string FourCCToText(lv::FourCC code);
+// The same between single quotes: 'soun'.
+std::string QuotedFourCC(lv::FourCC code);
 
 // The code whose characters are this UTF-8 text: one to four characters, padded with spaces
 // (so "amr" is 'amr '), each ASCII or in the host's Roman encoding. None for any other text.

@@ -54,7 +54,7 @@ constexpr std::array<Kind, 6> kKinds = {{{"vide"_4cc, "video"},
 std::string KindOf(lv::FourCC handler) {
   for (const Kind& k : kKinds)
     if (k.handler == handler) return k.name;
-  return "'" + FourCCToText(handler) + "'";
+  return QuotedFourCC(handler);
 }
 
 bool IsText(const lv::MediaRecord* media) {
@@ -308,8 +308,13 @@ Lane LayOutLane(const lv::TrackRecord& track, double y, const Scale& scale, doub
   lane.trackID = track.ID();
   lane.y = y;
   const lv::MediaRecord* media = track.Media();
-  lane.label =
-      "#" + std::to_string(track.ID()) + " " + (media ? KindOf(media->HandlerType()) : "no media");
+  // Built by appending to a string made whole: GCC 12 draws a false -Wrestrict from string
+  // concatenations here in optimised builds.
+  std::string label(1, '#');
+  label += std::to_string(track.ID());
+  label += ' ';
+  label += media ? KindOf(media->HandlerType()) : std::string("no media");
+  lane.label = std::move(label);
   if (media) {
     const lvp::SampleTable& samples = media->Samples();
     lane.detail = CodecOf(*media) + " \u00B7 " + LanguageOf(*media) + " \u00B7 " +
@@ -377,7 +382,7 @@ TimelineLayout LayOutTimeline(const lv::MovieRecord& movie, const TimelineSource
   layout.title = TitleOf(movie).value_or(ToUtf8(source.name));
   std::optional<lv::FourCC> brand = BrandOf(movie);
   layout.facts = "duration " + Duration(double(movie.Duration()) / double(movieScale)) +
-                 " \u00B7 brand " + (brand ? "'" + FourCCToText(*brand) + "'" : "none") +
+                 " \u00B7 brand " + (brand ? QuotedFourCC(*brand) : "none") +
                  " \u00B7 time scale " + std::to_string(movieScale) + " \u00B7 " +
                  std::to_string(movie.TrackCount()) +
                  (movie.TrackCount() == 1 ? " track" : " tracks");

@@ -107,7 +107,14 @@ void DrawLane(const Lane& lane, const TimelineLayout& layout, Svg& svg) {
   }
   if (!lane.syncTicks.empty()) {
     std::string path;
-    for (double x : lane.syncTicks) path += "M" + N(x) + " " + N(lane.y + kLowerTop) + "v10";
+    std::string top = N(lane.y + kLowerTop);
+    for (double x : lane.syncTicks) {
+      path += 'M';
+      path += N(x);
+      path += ' ';
+      path += top;
+      path += "v10";
+    }
     svg.Raw("<path class=\"sync\" d=\"" + path + "\"/>\n");
   }
   for (const CueBox& c : lane.cues) {

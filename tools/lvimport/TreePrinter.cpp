@@ -24,10 +24,7 @@ std::string Code(lv::FourCC code) {
       return number;
     }
   }
-  std::string quoted(1, '\'');
-  quoted += FourCCToText(code);
-  quoted += '\'';
-  return quoted;
+  return QuotedFourCC(code);
 }
 
 // Each item after a space. Built by appending: `" " + std::string&&` draws a false -Wrestrict

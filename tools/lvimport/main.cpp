@@ -111,7 +111,7 @@ std::optional<int64_t> ParseDownloadRate(const std::string& text) {
 }
 
 std::string FormatText(lv::FourCC format) {
-  return format ? "'" + lvimport::FourCCToText(format) + "'" : "no format";
+  return format ? lvimport::QuotedFourCC(format) : "no format";
 }
 
 // Writes the movie to -o's file.
