@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench/ImportBenchSupport.h"
+#include "bench/LargeFiles.h"
 #include "platform/importing/ImportService.h"
 #include "platform/movie/Movie.h"
 #include "tests/support/ExternalProgram.h"
@@ -27,64 +28,16 @@ namespace {
 
 constexpr uint32_t kSamples = 300000;  // 100 minutes of 20 ms frames
 
-// Storage sizes of the AMR narrow-band frame types with their header byte: the eight speech
-// modes, SID, and no data (RFC 4867, table 1).
-struct FrameType {
-  uint8_t type;
-  uint8_t bytes;
-};
-constexpr std::array<FrameType, 10> kFrameTypes = {
-    {{0, 13}, {1, 14}, {2, 16}, {3, 18}, {4, 20}, {5, 21}, {6, 27}, {7, 32}, {8, 6}, {15, 1}}};
-
-enum class Pattern {
-  kCall,         // 3 s of speech at 12.2 kbit/s, then a 2 s pause: a SID frame, 7 without data
-  kRandomTypes,  // any type, any time
-};
-
-const FrameType& FrameOf(Pattern pattern, uint32_t index, uint32_t random) {
-  if (pattern == Pattern::kRandomTypes) return kFrameTypes[(random >> 16) % kFrameTypes.size()];
-  uint32_t inCycle = index % 250;
-  if (inCycle < 150) return kFrameTypes[7];
-  return (inCycle - 150) % 8 == 0 ? kFrameTypes[8] : kFrameTypes[9];
-}
-
-// A benchmark's file; Path() is empty when it could not be made.
-class LongFile {
- public:
-  explicit LongFile(Pattern pattern) {
-    std::optional<std::filesystem::path> ffmpeg = lvtest::FindProgram("ffmpeg");
-    if (!ffmpeg || folder_.Path().empty()) return;
-    std::string amr = folder_.File("long.amr");
-    std::string out = folder_.File("long.3gp");
-    std::string bytes = "#!AMR\n";
-    uint32_t state = 12345;
-    for (uint32_t i = 0; i < kSamples; ++i) {
-      state = state * 1103515245u + 12345u;
-      const FrameType& frame = FrameOf(pattern, i, state);
-      bytes += char(frame.type << 3 | 0x04);
-      bytes.append(frame.bytes - 1u, char(state >> 24));
-    }
-    std::ofstream(amr, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-    std::optional<lvbench::ProcessRun> mux =
-        lvbench::RunMeasured({ffmpeg->string(), "-nostdin", "-v", "error", "-y", "-i", amr, "-c:a",
-                              "copy", "-fflags", "+bitexact", "-f", "3gp", out});
-    if (mux && mux->exitStatus == 0) path_ = out;
-  }
-
-  const std::string& Path() const { return path_; }
-
- private:
-  lvtest::TempDir folder_;
-  std::string path_;
-};
+using lvbench::AmrMovieFile;
+using Pattern = lvbench::AmrPattern;
 
 // Each file is made once, when a benchmark first needs it.
-const LongFile& FileOf(Pattern pattern) {
+const AmrMovieFile& FileOf(Pattern pattern) {
   if (pattern == Pattern::kCall) {
-    static const LongFile call(Pattern::kCall);
+    static const AmrMovieFile call(Pattern::kCall, kSamples);
     return call;
   }
-  static const LongFile random(Pattern::kRandomTypes);
+  static const AmrMovieFile random(Pattern::kRandomTypes, kSamples);
   return random;
 }
 
@@ -118,7 +71,7 @@ void BM_Import3gpOf300kSamples(benchmark::State& state, Pattern pattern) {
     return;
   }
   std::optional<std::filesystem::path> ffprobe = lvtest::FindProgram("ffprobe");
-  const LongFile& file = FileOf(pattern);
+  const AmrMovieFile& file = FileOf(pattern);
   if (!ffprobe || file.Path().empty()) {
     state.SkipWithError("ffmpeg and ffprobe are needed to make and read the file");
     return;

@@ -18,6 +18,7 @@
 
 #include "base/ByteCursor.h"
 #include "bench/ImportBenchSupport.h"
+#include "bench/LargeFiles.h"
 #include "platform/importing/ImportService.h"
 #include "platform/movie/Movie.h"
 #include "tests/support/ExternalProgram.h"
@@ -26,85 +27,6 @@
 namespace {
 
 constexpr uint32_t kFrames = 5000;
-constexpr uint32_t kFramesPerSecond = 25;
-constexpr uint32_t kMoof = 0x6D6F6F66;
-
-// The number of top-level 'moof' boxes of a file; 0 when it cannot be read.
-uint32_t CountFragments(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                             std::istreambuf_iterator<char>());
-  lv::ByteCursor file(bytes.data(), bytes.size());
-  uint32_t fragments = 0;
-  while (!file.AtEnd()) {
-    size_t start = file.Position();
-    uint32_t size32 = 0, type = 0;
-    uint64_t size = 0;
-    if (!file.Read32(size32) || !file.Read32(type)) return 0;
-    size = size32;
-    if (size32 == 1 && !file.Read64(size)) return 0;
-    if (size32 == 0) size = bytes.size() - start;  // to the end of the file
-    if (size < file.Position() - start || !file.Seek(start + size)) return 0;
-    if (type == kMoof) ++fragments;
-  }
-  return fragments;
-}
-
-// The benchmark's file; Path() is empty when it could not be made.
-class FragmentedFile {
- public:
-  FragmentedFile() {
-    std::optional<std::filesystem::path> ffmpeg = lvtest::FindProgram("ffmpeg");
-    if (!ffmpeg || folder_.Path().empty()) return;
-    std::string out = folder_.File("fragments.mp4");
-    std::string seconds = std::to_string(kFrames / kFramesPerSecond);
-    std::string picture =
-        "testsrc=size=64x48:rate=" + std::to_string(kFramesPerSecond) + ":duration=" + seconds;
-    std::string tone = "sine=frequency=440:sample_rate=16000:duration=" + seconds;
-    std::optional<lvbench::ProcessRun> mux = lvbench::RunMeasured({ffmpeg->string(),
-                                                                   "-nostdin",
-                                                                   "-v",
-                                                                   "error",
-                                                                   "-y",
-                                                                   "-f",
-                                                                   "lavfi",
-                                                                   "-i",
-                                                                   picture,
-                                                                   "-f",
-                                                                   "lavfi",
-                                                                   "-i",
-                                                                   tone,
-                                                                   "-fflags",
-                                                                   "+bitexact",
-                                                                   "-threads",
-                                                                   "1",
-                                                                   "-c:v",
-                                                                   "libx264",
-                                                                   "-preset",
-                                                                   "ultrafast",
-                                                                   "-g",
-                                                                   "1",
-                                                                   "-c:a",
-                                                                   "aac",
-                                                                   "-b:a",
-                                                                   "24k",
-                                                                   "-ac",
-                                                                   "1",
-                                                                   "-movflags",
-                                                                   "frag_keyframe+empty_moov",
-                                                                   "-f",
-                                                                   "mp4",
-                                                                   out});
-    if (mux && mux->exitStatus == 0) path_ = out;
-  }
-
-  const std::string& Path() const { return path_; }
-
- private:
-  lvtest::TempDir folder_;
-  std::string path_;
-};
-
 void BM_ImportFragmented(benchmark::State& state) {
   std::string message;
   if (!lvbench::RegisterComponents(message)) {
@@ -112,12 +34,12 @@ void BM_ImportFragmented(benchmark::State& state) {
     return;
   }
   std::optional<std::filesystem::path> ffprobe = lvtest::FindProgram("ffprobe");
-  static const FragmentedFile file;
+  static const lvbench::FragmentedFile file(kFrames);
   if (!ffprobe || file.Path().empty()) {
     state.SkipWithError("ffmpeg and ffprobe are needed to make and read the file");
     return;
   }
-  uint32_t fragments = CountFragments(file.Path());
+  uint32_t fragments = lvbench::CountFragments(file.Path());
   if (fragments < kFrames) {
     state.SkipWithError(("the file has " + std::to_string(fragments) + " fragments").c_str());
     return;
