@@ -121,6 +121,8 @@ void BM_Import3gpOf300kSamples(benchmark::State& state, Pattern pattern) {
     state.counters["movie_bytes_per_sample"] =
         heapAfter > heapBefore ? double(heapAfter - heapBefore) / samples : 0;
     state.counters["table_bytes_per_sample"] = double(media->Samples().MemoryBytes()) / samples;
+    state.counters["size_table_bytes_per_sample"] =
+        double(media->Samples().SizeTable().MemoryBytes()) / samples;
     outcome.movie.reset();
     state.ResumeTiming();
   }
