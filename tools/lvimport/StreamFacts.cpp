@@ -29,16 +29,13 @@ std::optional<StreamFacts> StreamFactsOf(const lv::MediaRecord& media) {
   std::vector<uint8_t> description =
       lvp::SampleDescriptionFileBytes(media.HandlerType(), first.bytes);
   facts.codec = lvp::DescribeCodec(media.HandlerType(), FormatOf(first, description), description);
-  uint64_t sampleBytes = 0;
-  uint32_t count = 0;
-  int64_t firstDuration = -1;
-  bool constant = true;
-  for (const lvp::Sample& s : media.AllSamples()) {
-    sampleBytes += s.size;
-    ++count;
-    if (firstDuration < 0) firstDuration = s.duration;
-    constant = constant && s.duration == firstDuration;
-  }
+  // Read from the compact tables, not sample by sample: equal durations are one run.
+  const lvp::SampleTable& samples = media.Samples();
+  uint64_t sampleBytes = samples.DataBytes();
+  uint32_t count = samples.Count();
+  auto durationRuns = samples.DurationTable().Values().Runs();
+  bool constant = durationRuns.size() <= 1;
+  int64_t firstDuration = durationRuns.empty() ? -1 : durationRuns.front().value;
   int64_t duration = media.DecodeDuration();
   if (duration <= 0 || media.Scale() <= 0) return facts;
   double seconds = double(duration) / media.Scale();
