@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
-#include "bench/BenchFiles.h"
 #include "bench/ImportBenchSupport.h"
+#include "bench/LargeFiles.h"
 #include "platform/export/MovieExport.h"
 #include "platform/importing/ImportService.h"
 #include "platform/movie/Movie.h"
@@ -83,7 +83,7 @@ void BM_Export(benchmark::State& state, const std::string& source, const std::st
 }
 
 void BM_ExportSpeechTo3gp(benchmark::State& state) {
-  static const lvbench::LongFile file(lvbench::Pattern::kCall, kSpeechSamples);
+  static const lvbench::AmrMovieFile file(lvbench::AmrPattern::kCall, kSpeechSamples);
   BM_Export(state, file.Path(), "3gp");
 }
 void BM_ExportFragmentsToMp4(benchmark::State& state) {

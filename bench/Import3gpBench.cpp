@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/BenchFiles.h"
 #include "bench/ImportBenchSupport.h"
+#include "bench/LargeFiles.h"
 #include "platform/importing/ImportService.h"
 #include "platform/movie/Movie.h"
 #include "tests/support/ExternalProgram.h"
@@ -26,20 +26,20 @@
 
 namespace {
 
-using lvbench::LongFile;
-using lvbench::Pattern;
 using lvbench::ResetPeakResident;
 using lvbench::ResidentMiB;
-
 constexpr uint32_t kSamples = 300000;  // 100 minutes of 20 ms frames
 
+using lvbench::AmrMovieFile;
+using Pattern = lvbench::AmrPattern;
+
 // Each file is made once, when a benchmark first needs it.
-const LongFile& FileOf(Pattern pattern) {
+const AmrMovieFile& FileOf(Pattern pattern) {
   if (pattern == Pattern::kCall) {
-    static const LongFile call(Pattern::kCall, kSamples);
+    static const AmrMovieFile call(Pattern::kCall, kSamples);
     return call;
   }
-  static const LongFile random(Pattern::kRandomTypes, kSamples);
+  static const AmrMovieFile random(Pattern::kRandomTypes, kSamples);
   return random;
 }
 
@@ -50,7 +50,7 @@ void BM_Import3gpOf300kSamples(benchmark::State& state, Pattern pattern) {
     return;
   }
   std::optional<std::filesystem::path> ffprobe = lvtest::FindProgram("ffprobe");
-  const LongFile& file = FileOf(pattern);
+  const AmrMovieFile& file = FileOf(pattern);
   if (!ffprobe || file.Path().empty()) {
     state.SkipWithError("ffmpeg and ffprobe are needed to make and read the file");
     return;
@@ -100,6 +100,8 @@ void BM_Import3gpOf300kSamples(benchmark::State& state, Pattern pattern) {
     state.counters["movie_bytes_per_sample"] =
         heapAfter > heapBefore ? double(heapAfter - heapBefore) / samples : 0;
     state.counters["table_bytes_per_sample"] = double(media->Samples().MemoryBytes()) / samples;
+    state.counters["size_table_bytes_per_sample"] =
+        double(media->Samples().SizeTable().MemoryBytes()) / samples;
     outcome.movie.reset();
     state.ResumeTiming();
   }

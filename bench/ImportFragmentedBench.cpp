@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "base/ByteCursor.h"
-#include "bench/BenchFiles.h"
 #include "bench/ImportBenchSupport.h"
+#include "bench/LargeFiles.h"
 #include "platform/importing/ImportService.h"
 #include "platform/movie/Movie.h"
 #include "tests/support/ExternalProgram.h"
@@ -27,7 +27,6 @@
 namespace {
 
 constexpr uint32_t kFrames = 5000;
-
 void BM_ImportFragmented(benchmark::State& state) {
   std::string message;
   if (!lvbench::RegisterComponents(message)) {

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "bench/BenchFiles.h"
 #include "bench/ImportBenchSupport.h"
+#include "bench/LargeFiles.h"
 #include "platform/importing/ImportService.h"
 #include "platform/movie/Movie.h"
 #include "tools/lvimport/TimelineFile.h"
@@ -54,7 +54,7 @@ void BM_Timeline(benchmark::State& state, const std::string& source) {
 }
 
 void BM_TimelineOfSpeech(benchmark::State& state) {
-  static const lvbench::LongFile file(lvbench::Pattern::kCall, kSpeechSamples);
+  static const lvbench::AmrMovieFile file(lvbench::AmrPattern::kCall, kSpeechSamples);
   BM_Timeline(state, file.Path());
 }
 void BM_TimelineOfFragments(benchmark::State& state) {

@@ -8,33 +8,19 @@
 #include <atomic>
 #include <cstddef>
 #include <new>
-#include <string_view>
 #include <type_traits>
 
 #include "host/HostBinding.h"
 
 namespace {
 
-constexpr uint32_t SelectorOf(std::string_view operation) {
-#define HOST_OP(name, selector, result, params, args) \
-  if (operation == #name) return selector;
-#include "host/HostOperations.def"
-  return 0;
-}
-constexpr uint32_t kFaultSwitchSelector = SelectorOf("HostLibraryAllocationFails");
-static_assert(kFaultSwitchSelector != 0);
-
-// Through the dispatcher directly, not the binding hook: binding allocates.
+// Through the table the binding resolved, not the binding hook: binding allocates. Null while
+// not bound, or for a host without the switch.
 bool AllocationFails() noexcept {
   using Fails = bool (*)();
-  static std::atomic<Fails> fails{nullptr};
-  Fails ask = fails.load(std::memory_order_acquire);
-  if (!ask) {
-    ask = reinterpret_cast<Fails>(lv::binding::Resolve(kFaultSwitchSelector));
-    if (!ask) return false;  // not bound yet, or a host without the switch
-    fails.store(ask, std::memory_order_release);
-  }
-  return ask();
+  auto ask =
+      reinterpret_cast<Fails>(lv::binding::Operation(lv::operation::HostLibraryAllocationFails));
+  return ask && ask();
 }
 
 // The process's own definition of an operator new overload, by its mangled name: the plug-in's

@@ -29,13 +29,12 @@ constexpr char kCallComponentSymbol[] = "_CallComponent";
 constexpr char kCallWithStorageSymbol[] = "_CallComponentFunctionWithStorage";
 
 struct BindingState {
-  std::atomic<bool> hookSet{true};
   std::atomic<HostDispatcher> dispatcher{nullptr};
   std::atomic<CallComponentEntry> callComponent{nullptr};
   std::atomic<CallWithStorageEntry> callWithStorage{nullptr};
   void* module = nullptr;
-  bool versionTested = false;
-  bool versionGood = false;
+  std::atomic<bool> versionTested{false};  // set after versionGood
+  std::atomic<bool> versionGood{false};
   std::recursive_mutex lock;  // the version test calls back into host operations
 };
 
@@ -137,7 +136,20 @@ T Symbol(void* module, const char* name) {
   return reinterpret_cast<T>(dlsym(module, name));
 }
 
+// Drops every operation's function, then asks the dispatcher for each again.
+void ResolveOperations(HostDispatcher dispatcher) {
+  for (std::atomic<HostProc>& function : detail::gResolved.functions)
+    function.store(nullptr, std::memory_order_release);
+  for (size_t place = 0; place < operation::kCount; ++place)
+    detail::gResolved.functions[place].store(dispatcher(operation::kSelectors[place]),
+                                             std::memory_order_release);
+}
+
 }  // namespace
+
+namespace detail {
+constinit ResolvedOperations gResolved;
+}  // namespace detail
 
 uint32_t ModuleFileVersion(const char* path) {
   void* module = dlopen(path, RTLD_LAZY | RTLD_LOCAL);
@@ -153,6 +165,7 @@ uint32_t ModuleFileVersion(const char* path) {
 
 bool HostVersionGood() {
   BindingState& s = State();
+  if (s.versionTested.load(std::memory_order_acquire)) return s.versionGood.load();
   std::lock_guard guard(s.lock);
   if (s.versionTested) return s.versionGood;
   void* module = s.module;
@@ -174,7 +187,7 @@ bool HostVersionGood() {
 OSErr Bind() {
   BindingState& s = State();
   std::lock_guard guard(s.lock);
-  if (!s.hookSet.load()) return kNoErr;
+  if (!detail::gResolved.hookSet.load()) return kNoErr;
   bool loadedNow = false;
   bool heldElsewhere = false;
   if (!s.module) {
@@ -189,9 +202,12 @@ OSErr Bind() {
   auto dispatcher = Symbol<HostDispatcher>(s.module, kDispatcherSymbol);
   if (withStorage) s.callWithStorage = withStorage;
   if (callComponent) s.callComponent = callComponent;
-  if (dispatcher) s.dispatcher = dispatcher;
+  if (dispatcher && dispatcher != s.dispatcher.load()) {
+    s.dispatcher = dispatcher;
+    ResolveOperations(dispatcher);
+  }
   if (!withStorage || !callComponent || !dispatcher) return kHostEntryMissing;
-  s.hookSet = false;
+  detail::gResolved.hookSet = false;
   // The host may let the library drop its own reference. The resolved entries stay in use, so
   // the reference goes only when someone else already held the module: dropping the last one
   // would unmap the code the entries point into.
@@ -200,15 +216,6 @@ OSErr Bind() {
     s.module = nullptr;
   }
   return kNoErr;
-}
-
-void RunPreCallHook() {
-  if (State().hookSet.load(std::memory_order_acquire)) Bind();
-}
-
-HostProc Resolve(uint32_t selector) {
-  HostDispatcher dispatcher = State().dispatcher.load(std::memory_order_acquire);
-  return dispatcher ? dispatcher(selector) : nullptr;
 }
 
 CallWithStorageEntry CallWithStorage() {

@@ -2,15 +2,36 @@
 // and tried again on each later call until it succeeds.
 #pragma once
 
+#include <atomic>
+
 #include "host/HostTypes.h"
+#include "host/OperationPlaces.h"
 
 namespace lv::binding {
 
-// Runs the binding routine while the library is not bound.
-void RunPreCallHook();
+// The binding routine: finds, loads and binds the host module; returns the attempt's result.
+OSErr Bind();
 
-// The host's function for a selector, or null while not bound or when the host has none.
-HostProc Resolve(uint32_t selector);
+namespace detail {
+// What every host call reads: whether the binding routine must still run, and the host's
+// function for each operation by its place in the list, resolved whenever the host's dispatcher
+// is bound or changes, so that a call costs two loads and the call itself.
+struct ResolvedOperations {
+  std::atomic<bool> hookSet{true};
+  std::atomic<HostProc> functions[operation::kCount]{};
+};
+extern constinit ResolvedOperations gResolved;
+}  // namespace detail
+
+// Runs the binding routine while the library is not bound.
+inline void RunPreCallHook() {
+  if (detail::gResolved.hookSet.load(std::memory_order_acquire)) Bind();
+}
+
+// The host's function for an operation, or null while not bound or when the host has none.
+inline HostProc Operation(operation::Place place) {
+  return detail::gResolved.functions[place].load(std::memory_order_acquire);
+}
 
 // The host's call-with-storage entry, or null while not bound.
 CallWithStorageEntry CallWithStorage();
@@ -20,9 +41,6 @@ bool HostVersionGood();
 
 // What HostLookupDataSymbol answers for a host too old to have the base services.
 const void* DataSymbolFallback();
-
-// The binding routine: finds, loads and binds the host module; returns the attempt's result.
-OSErr Bind();
 
 // The version a module's file declares, packed 0xMMmmbbrr; 0 when it declares none.
 uint32_t ModuleFileVersion(const char* path);

@@ -7,20 +7,18 @@
 namespace lv {
 namespace {
 
-constexpr uint32_t kLookupDataSymbolSelector = 0x0032028A;
-
-template <uint32_t Selector, class Signature>
+template <operation::Place Place, class Signature>
 struct HostCall;
 
-template <uint32_t Selector, class R, class... A>
-struct HostCall<Selector, R(A...)> {
+template <operation::Place Place, class R, class... A>
+struct HostCall<Place, R(A...)> {
   static R Call(A... args) {
     binding::RunPreCallHook();
-    if constexpr (Selector == kLookupDataSymbolSelector) {
+    if constexpr (Place == operation::HostLookupDataSymbol) {
       if (!binding::HostVersionGood()) return binding::DataSymbolFallback();
     }
     // The host's table is built from the same list, so the function has exactly this type.
-    if (HostProc proc = binding::Resolve(Selector))
+    if (HostProc proc = binding::Operation(Place))
       return reinterpret_cast<R (*)(A...)>(proc)(args...);
     return FailureAnswer<R>(kHostNotBound);  // not bound
   }
@@ -28,9 +26,9 @@ struct HostCall<Selector, R(A...)> {
 
 }  // namespace
 
-#define HOST_OP(name, selector, result, params, args)    \
-  result name params {                                   \
-    return HostCall<selector, result params>::Call args; \
+#define HOST_OP(name, selector, result, params, args)           \
+  result name params {                                          \
+    return HostCall<operation::name, result params>::Call args; \
   }
 #include "host/HostOperations.def"
 

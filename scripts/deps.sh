@@ -3,6 +3,8 @@
 set -euo pipefail
 packages=(build-essential cmake pkg-config clang-format libgtest-dev libgmock-dev
   libbenchmark-dev libcli11-dev rapidjson-dev libpugixml-dev libopencore-amrnb-dev ffmpeg librsvg2-bin)
+# The floor benchmark compares with mediainfo; the tests do not need it.
+packages+=(mediainfo)
 # `deps.sh fuzz`: the fuzz build (fuzz/run.sh) needs clang with its libFuzzer and sanitizer runtimes.
 if [ "${1:-}" = fuzz ]; then packages+=(clang libclang-rt-14-dev); fi
 missing=()

@@ -88,16 +88,19 @@ void PutChunkRuns(lv::ByteWriter& out, const TrackPlacement& place,
 }
 
 void PutSizes(lv::ByteWriter& out, const SampleTable& samples) {
-  const RunTable<uint32_t>& sizes = samples.SizeTable().Values();
+  const SampleTable::Sizes& sizes = samples.SizeTable();
+  uint32_t count = samples.Count();
+  uint32_t first = count ? sizes.At(0) : 0;
+  bool constant = true;
+  for (auto it = sizes.From(0); constant && !it.AtEnd(); it.Next()) constant = it.Value() == first;
   auto box = out.Open("stsz"_4cc);
   out.PutFullBoxHeader(0, 0);
   // A size field of 0 says that the sizes follow, so samples all of size 0 are listed.
-  if (sizes.Runs().empty() || (sizes.Runs().size() == 1 && sizes.Runs()[0].value != 0)) {
-    out.Put32(sizes.Runs().empty() ? 0 : sizes.Runs()[0].value).Put32(samples.Count());
+  if (constant && (first != 0 || count == 0)) {
+    out.Put32(first).Put32(count);
   } else {
-    out.Put32(0).Put32(samples.Count());
-    for (size_t run = 0; run < sizes.Runs().size(); ++run)
-      for (uint32_t n = RunLength(sizes, run); n > 0; --n) out.Put32(sizes.Runs()[run].value);
+    out.Put32(0).Put32(count);
+    for (auto it = sizes.From(0); !it.AtEnd(); it.Next()) out.Put32(it.Value());
   }
   out.Close(box);
 }

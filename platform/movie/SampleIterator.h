@@ -10,6 +10,7 @@
 #include "platform/movie/ChunkTable.h"
 #include "platform/movie/RunTable.h"
 #include "platform/movie/Sample.h"
+#include "platform/movie/SizeBlocks.h"
 #include "platform/movie/SyncTable.h"
 
 namespace lvp {
@@ -34,7 +35,7 @@ class LVP_API SampleIterator {
   void Load();
 
   std::span<const uint8_t> memory_;
-  SummedRunTable<uint32_t, uint64_t>::Iterator sizes_;
+  SizeBlocks::Iterator sizes_;
   SummedRunTable<int64_t, int64_t>::Iterator durations_;
   RunTable<int64_t>::Iterator compositionOffsets_;
   RunTable<uint32_t>::Iterator descriptions_;

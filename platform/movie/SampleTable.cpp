@@ -1,6 +1,7 @@
 #include "platform/movie/SampleTable.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <new>
 
@@ -28,7 +29,11 @@ bool RunFits(const SampleRun& run, uint32_t samples, int64_t decodeDuration) {
 }  // namespace
 
 void SampleTable::Reserve(size_t runs) {
-  sizes_.Reserve(runs);
+  Reserve(runs, UINT64_MAX);
+}
+
+void SampleTable::Reserve(size_t runs, uint64_t samples) {
+  sizes_.Reserve(runs, samples);
   durations_.Reserve(runs);
   compositionOffsets_.Reserve(runs);
   descriptions_.Reserve(runs);
@@ -43,20 +48,23 @@ lv::OSErr SampleTable::Append(const SampleRun& run) {
 
 lv::OSErr SampleTable::AppendAll(std::span<const SampleRun> runs) {
   uint32_t samples = Count();
+  uint32_t added = 0;
   int64_t decodeDuration = DecodeDuration();
   for (const SampleRun& run : runs) {
     if (run.count == 0) continue;
     if (run.duration < 0 || run.descriptionIndex == 0) return lv::kParamErr;
     if (!RunFits(run, samples, decodeDuration)) return lv::kParamErr;
     samples += run.count;
+    added += run.count;
     decodeDuration += run.duration * int64_t(run.count);
   }
   try {
-    Reserve(runs.size());
+    Reserve(runs.size(), added);
   } catch (const std::bad_alloc&) {
     return lv::kMemFullErr;
   }
   for (const SampleRun& run : runs) Commit(run);
+  sizes_.Trim();
   return lv::kNoErr;
 }
 

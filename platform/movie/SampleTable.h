@@ -1,4 +1,5 @@
-// A media's samples in decode order, stored compactly: run-length tables of sizes, durations,
+// A media's samples in decode order, stored compactly: sizes in blocks encoded by what they
+// hold, run-length tables of durations,
 // composition offsets, description indices and flags, chunks for the offsets and the sorted sync
 // samples. Look-ups by sample number and by decode time are binary searches.
 #pragma once
@@ -12,13 +13,14 @@
 #include "platform/movie/RunTable.h"
 #include "platform/movie/Sample.h"
 #include "platform/movie/SampleIterator.h"
+#include "platform/movie/SizeBlocks.h"
 #include "platform/movie/SyncTable.h"
 
 namespace lvp {
 
 class LVP_API SampleTable {
  public:
-  using Sizes = SummedRunTable<uint32_t, uint64_t>;
+  using Sizes = SizeBlocks;
   using Durations = SummedRunTable<int64_t, int64_t>;
 
   // Appends a run of samples: -50 for a negative duration, a description index 0 or a table
@@ -60,6 +62,8 @@ class LVP_API SampleTable {
   size_t MemoryBytes() const;
 
  private:
+  // Room for `runs` more appends of `samples` in all.
+  void Reserve(size_t runs, uint64_t samples);
   // Appends a run that was checked, into room that was reserved.
   void Commit(const SampleRun& run);
 

@@ -13,16 +13,13 @@ std::optional<StreamFacts> StreamFactsOf(const lv::MediaRecord& media) {
   lvp::DescriptionFileForm first =
       lvp::SampleDescriptionFileForm(media.HandlerType(), media.Descriptions().front().bytes);
   facts.codec = lvp::DescribeCodec(media.HandlerType(), first.format, first.bytes);
-  uint64_t sampleBytes = 0;
-  uint32_t count = 0;
-  int64_t firstDuration = -1;
-  bool constant = true;
-  for (const lvp::Sample& s : media.AllSamples()) {
-    sampleBytes += s.size;
-    ++count;
-    if (firstDuration < 0) firstDuration = s.duration;
-    constant = constant && s.duration == firstDuration;
-  }
+  // Read from the compact tables, not sample by sample: equal durations are one run.
+  const lvp::SampleTable& samples = media.Samples();
+  uint64_t sampleBytes = samples.DataBytes();
+  uint32_t count = samples.Count();
+  auto durationRuns = samples.DurationTable().Values().Runs();
+  bool constant = durationRuns.size() <= 1;
+  int64_t firstDuration = durationRuns.empty() ? -1 : durationRuns.front().value;
   int64_t duration = media.DecodeDuration();
   if (duration <= 0 || media.Scale() <= 0) return facts;
   double seconds = double(duration) / media.Scale();

@@ -1,0 +1,108 @@
+// Sample sizes in blocks, each encoded by what it holds: a run where one size repeats, a small
+// dictionary with 1-, 2-, 4- or 8-bit indexes where few sizes occur, a plain 8-, 16- or 32-bit
+// array otherwise. The newest samples wait in an open block until it is full. A sample is
+// found by a binary search over the blocks and a bounded walk inside one; sums of whole blocks
+// are kept with the blocks. Samples are indexed from 0.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/PlatformApi.h"
+
+namespace lvp {
+
+class LVP_API SizeBlocks {
+ public:
+  static constexpr uint32_t kBlockSamples = 256;  // at most, in a block that is not a run
+  static constexpr uint32_t kRunSamples = 64;     // an appended run this long is a block itself
+
+  enum class Encoding : uint8_t {
+    kRun,
+    kPlain8,
+    kPlain16,
+    kPlain32,
+    kIndex1,
+    kIndex2,
+    kIndex4,
+    kIndex8
+  };
+
+  void Append(uint32_t size, uint32_t count);
+  // Makes room for `runs` more appends of `samples` in all that cannot then fail for want of
+  // memory.
+  void Reserve(size_t runs, uint64_t samples);
+  // Gives back room that the appends since the last reservation did not use.
+  void Trim() noexcept {
+    if (BytesSpare() || BlocksSpare()) Shrink();
+  }
+
+  uint32_t Count() const { return openFirst_ + uint32_t(open_.size()); }
+  uint64_t Total() const { return total_; }
+  uint32_t At(uint32_t index) const;
+  // The sum of the sizes before `index` (index ≤ Count()).
+  uint64_t SumBefore(uint32_t index) const;
+  size_t MemoryBytes() const;
+  // The encoding of each block, in order, for the tests.
+  std::vector<Encoding> Encodings() const;
+
+  // Walks the samples from one index on with the sum before each; within a run a step is an
+  // addition.
+  class Iterator {
+   public:
+    Iterator(const SizeBlocks& table, uint32_t index);
+    bool AtEnd() const { return index_ >= table_->Count(); }
+    uint32_t Index() const { return index_; }
+    uint32_t Value() const { return value_; }
+    uint64_t SumBefore() const { return sum_; }
+    void Next() {
+      sum_ += value_;
+      if (++index_ < blockEnd_) {
+        if (!run_) value_ = table_->ValueAt(block_, index_);
+      } else if (!AtEnd()) {
+        Locate();
+      }
+    }
+
+   private:
+    void Locate();
+
+    const SizeBlocks* table_;
+    uint32_t index_;
+    uint64_t sum_;
+    size_t block_ = 0;
+    uint32_t blockEnd_ = 0;
+    bool run_ = false;
+    uint32_t value_ = 0;
+  };
+  Iterator From(uint32_t index) const { return Iterator(*this, index); }
+
+ private:
+  struct Block {
+    uint32_t first;
+    Encoding encoding;
+    uint8_t lastWord;  // a dictionary's word count less one
+    uint64_t sumBefore;
+    uint64_t data;  // a run's size, or where the block's bytes begin
+  };
+
+  // The block that holds sample `index` (< Count()); blocks_.size() for the open block.
+  size_t BlockOf(uint32_t index) const;
+  uint32_t BlockEnd(size_t block) const;
+  uint32_t ValueAt(size_t block, uint32_t index) const;
+  void PushRun(uint32_t size, uint32_t count);
+  bool BytesSpare() const { return bytes_.capacity() > 2 * bytes_.size() + 1024; }
+  bool BlocksSpare() const { return blocks_.capacity() > 2 * blocks_.size() + 64; }
+  void Shrink() noexcept;
+  void Seal();
+
+  std::vector<Block> blocks_;
+  std::vector<uint8_t> bytes_;
+  std::vector<uint32_t> open_;  // the sizes after the last block, fewer than kBlockSamples
+  uint32_t openFirst_ = 0;
+  uint64_t openSumBefore_ = 0;
+  uint64_t total_ = 0;
+};
+
+}  // namespace lvp
