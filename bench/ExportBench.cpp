@@ -26,23 +26,13 @@ constexpr uint32_t kSpeechSamples = 360000;  // two hours of 20 ms frames
 constexpr uint32_t kFragments = 5000;
 
 void BM_Export(benchmark::State& state, const std::string& source, const std::string& form) {
-  std::string message;
-  if (!lvbench::RegisterComponents(message)) {
-    state.SkipWithError(("the components did not register: " + message).c_str());
-    return;
-  }
   std::optional<std::filesystem::path> ffmpeg = lvtest::FindProgram("ffmpeg");
-  if (!ffmpeg || source.empty()) {
+  if (!ffmpeg) {
     state.SkipWithError("ffmpeg is needed to make the file and to compare with");
     return;
   }
-  lvp::ImportRequest request;
-  request.path = source;
-  lvp::ImportOutcome imported = lvp::ImportFile(request);
-  if (imported.result != 0 || !imported.movie) {
-    state.SkipWithError(("the import failed with " + std::to_string(imported.result)).c_str());
-    return;
-  }
+  std::optional<lvp::ImportOutcome> imported = lvbench::ImportForBenchmark(state, source);
+  if (!imported) return;
   lvtest::TempDir folder;
   for (auto _ : state) {
     state.PauseTiming();
@@ -62,7 +52,7 @@ void BM_Export(benchmark::State& state, const std::string& source, const std::st
     write.path = folder.File("writer." + form);
     write.replace = true;
     auto start = std::chrono::steady_clock::now();
-    lvp::ExportOutcome outcome = lvp::ExportMovie(*imported.movie, write);
+    lvp::ExportOutcome outcome = lvp::ExportMovie(*imported->movie, write);
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 

@@ -3,6 +3,7 @@
 // ffprobe) measured as the kernel saw it.
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <malloc.h>
 #include <spawn.h>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "platform/components/ComponentManager.h"
+#include "platform/importing/ImportService.h"
 
 extern char** environ;
 
@@ -25,6 +27,30 @@ namespace lvbench {
 inline bool RegisterComponents(std::string& message) {
   static const lv::OSErr error = lvp::RegisterManifest(lvp::DefaultManifestPath(), &message);
   return error == 0;
+}
+
+// The movie of a file, for a benchmark of what is done with it: the components registered and
+// the file imported; none, with the benchmark skipped and told why, when either fails. A
+// source path that is empty says that the file could not be made.
+inline std::optional<lvp::ImportOutcome> ImportForBenchmark(benchmark::State& state,
+                                                            const std::string& source) {
+  std::string message;
+  if (!RegisterComponents(message)) {
+    state.SkipWithError(("the components did not register: " + message).c_str());
+    return std::nullopt;
+  }
+  if (source.empty()) {
+    state.SkipWithError("ffmpeg is needed to make the file");
+    return std::nullopt;
+  }
+  lvp::ImportRequest request;
+  request.path = source;
+  lvp::ImportOutcome imported = lvp::ImportFile(request);
+  if (imported.result != 0 || !imported.movie) {
+    state.SkipWithError(("the import failed with " + std::to_string(imported.result)).c_str());
+    return std::nullopt;
+  }
+  return imported;
 }
 
 inline size_t HeapInUse() {

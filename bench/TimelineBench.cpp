@@ -22,35 +22,21 @@ constexpr uint32_t kSpeechSamples = 360000;  // two hours of 20 ms frames
 constexpr uint32_t kFragments = 5000;
 
 void BM_Timeline(benchmark::State& state, const std::string& source) {
-  std::string message;
-  if (!lvbench::RegisterComponents(message)) {
-    state.SkipWithError(("the components did not register: " + message).c_str());
-    return;
-  }
-  if (source.empty()) {
-    state.SkipWithError("ffmpeg is needed to make the file");
-    return;
-  }
-  lvp::ImportRequest request;
-  request.path = source;
-  lvp::ImportOutcome imported = lvp::ImportFile(request);
-  if (imported.result != 0 || !imported.movie) {
-    state.SkipWithError(("the import failed with " + std::to_string(imported.result)).c_str());
-    return;
-  }
+  std::optional<lvp::ImportOutcome> imported = lvbench::ImportForBenchmark(state, source);
+  if (!imported) return;
   size_t bytes = 0;
   double seconds = 0;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
     std::vector<uint64_t> offsets = lvimport::FragmentOffsets(source);
-    std::string svg = lvimport::MovieTimelineSvg(*imported.movie, {"long", offsets});
+    std::string svg = lvimport::MovieTimelineSvg(*imported->movie, {"long", offsets});
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     bytes = svg.size();
     benchmark::DoNotOptimize(svg.data());
   }
   state.counters["draw_ms"] = seconds * 1000.0;
   state.counters["svg_KB"] = double(bytes) / 1000.0;
-  state.counters["samples"] = double(imported.movie->IndexedTrack(1)->Media()->Samples().Count());
+  state.counters["samples"] = double(imported->movie->IndexedTrack(1)->Media()->Samples().Count());
 }
 
 void BM_TimelineOfSpeech(benchmark::State& state) {
