@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include "platform/movie/RunTable.h"
@@ -26,6 +27,32 @@ uint32_t Word(const uint8_t* at, uint32_t width) {
   std::memcpy(&value, at, width);  // the host's byte order, as written
   return value;
 }
+
+// The sum of a block's first n sizes, one loop per encoding, so that a step is a load and an
+// addition: a look-up by sample adds up to a block's worth of sizes.
+template <uint32_t Width>
+uint64_t SumPlain(const uint8_t* data, uint32_t, uint32_t n) {
+  uint64_t sum = 0;
+  for (uint32_t i = 0; i < n; ++i) sum += Word(data + size_t(i) * Width, Width);
+  return sum;
+}
+
+template <uint32_t Bits>
+uint64_t SumIndexed(const uint8_t* data, uint32_t words, uint32_t n) {
+  const uint8_t* indexes = data + 4 * size_t(words);
+  uint64_t sum = 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    uint32_t word = (indexes[size_t(i) * Bits / 8] >> (i * Bits % 8)) & ((1u << Bits) - 1);
+    sum += Word(data + 4 * size_t(word), 4);
+  }
+  return sum;
+}
+
+using BlockSum = uint64_t (*)(const uint8_t* data, uint32_t words, uint32_t n);
+// By encoding, in the order of Encoding; a run's sum is a product.
+constexpr BlockSum kBlockSums[] = {nullptr,       SumPlain<1>,   SumPlain<2>,   SumPlain<4>,
+                                   SumIndexed<1>, SumIndexed<2>, SumIndexed<4>, SumIndexed<8>};
+static_assert(std::size(kBlockSums) == std::size(kLayouts));
 
 }  // namespace
 
@@ -177,9 +204,8 @@ uint64_t SizeBlocks::SumBefore(uint32_t index) const {
   }
   const Block& b = blocks_[block];
   if (b.encoding == Encoding::kRun) return b.sumBefore + b.data * (index - b.first);
-  uint64_t sum = b.sumBefore;
-  for (uint32_t i = b.first; i < index; ++i) sum += ValueAt(block, i);
-  return sum;
+  return b.sumBefore + kBlockSums[size_t(b.encoding)](bytes_.data() + b.data,
+                                                      uint32_t(b.lastWord) + 1, index - b.first);
 }
 
 size_t SizeBlocks::MemoryBytes() const {
