@@ -56,9 +56,9 @@ size_t FilesIn(const std::string& folder) {
 
 // The refusals a write may end in for a fuzzed movie: a track the form cannot hold, durations
 // or offsets too long for the form's tables, sample bytes the source does not have (beyond its
-// end, or behind a data reference the media lacks).
+// end, behind a data reference the media lacks or of a kind no data handler reads).
 constexpr lv::OSErr kRefusals[] = {lv::kFormCannotHoldTrack, lv::kMediaTooLong, lv::kEofErr,
-                                   lv::kDataNoDataRef};
+                                   lv::kDataNoDataRef, lv::kBadComponentType};
 
 bool IsRefusal(lv::OSErr result) {
   return std::find(std::begin(kRefusals), std::end(kRefusals), result) != std::end(kRefusals);
