@@ -1,14 +1,19 @@
-// The movie writer on whatever the 3GPP importer makes of the input: each form is written or
-// refused with a code; nothing but a complete file is ever left behind, and a written 3GPP file
-// imports again with as many tracks as were written.
+// The movie writer on whatever the 3GPP importer makes of the input: each movie form is written
+// or refused for what it cannot hold; nothing but a complete file is ever left behind, and a
+// written 3GPP, 3GPP2 or MP4 file imports again to the movie that was written.
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/MovieComparison.h"
+#include "host/HostErrors.h"
 #include "platform/export/MovieExport.h"
 
 namespace {
@@ -49,6 +54,41 @@ size_t FilesIn(const std::string& folder) {
   return count;
 }
 
+// The refusals a write may end in for a fuzzed movie: a track the form cannot hold, durations
+// or offsets too long for the form's tables, sample bytes the source does not have (beyond its
+// end, behind a data reference the media lacks or of a kind no data handler reads).
+constexpr lv::OSErr kRefusals[] = {lv::kFormCannotHoldTrack, lv::kMediaTooLong, lv::kEofErr,
+                                   lv::kDataNoDataRef, lv::kBadComponentType};
+
+bool IsRefusal(lv::OSErr result) {
+  return std::find(std::begin(kRefusals), std::end(kRefusals), result) != std::end(kRefusals);
+}
+
+struct Output {
+  const char* name;
+  bool readsBack;  // the importer reads the form
+  lvfuzz::Comparison compared;
+};
+
+constexpr Output kOutputs[] = {
+    {"out.3gp", true, {.descriptionBytes = false}},
+    {"out.3g2", true, {.descriptionBytes = false}},
+    // The importer keeps text tracks only under the brands that show them, which MP4's is not.
+    {"out.mp4", true, {.dropsTextTracks = true, .descriptionBytes = false}},
+    {"out.mov", false, {}},
+    {"out.srt", false, {}},
+    {"out.amr", false, {}},
+};
+
+lvfuzz::Bytes FileBytes(const std::string& path) {
+  lvfuzz::Bytes file;
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  lvfuzz::Require(in != nullptr, "the written file opens");
+  for (int c; (c = std::fgetc(in)) != EOF;) file.push_back(uint8_t(c));
+  std::fclose(in);
+  return file;
+}
+
 // The movie the 3GPP importer makes of the bytes; its result in `result`.
 lvp::MovieOwner Import(const lvfuzz::MemoryData& data, lv::ComponentResult& result) {
   lvp::MovieOwner movie = lvp::MakeMovie();
@@ -57,6 +97,44 @@ lvp::MovieOwner Import(const lvfuzz::MemoryData& data, lv::ComponentResult& resu
   result = importer.ImportFromDataRef(data.ref(), movie.get(), kCanIdle, &flags);
   if (result == 0 && (flags & kWantsIdle)) result = importer.IdleUntilComplete(kMostIdleCalls);
   return movie;
+}
+
+// A written file imported again; its movie reads its samples from the bytes kept here.
+struct ReadBack {
+  std::unique_ptr<lvfuzz::MemoryData> file;
+  lvp::MovieOwner movie;
+};
+
+// Writes the movie in the output's form and, for a form the importer reads, imports the file
+// again; no movie when the write is refused or the form is not read back.
+ReadBack WriteAndReadBack(const lv::MovieRecord& movie, const Output& output) {
+  const std::string& folder = Folder();
+  lvp::ExportRequest request;
+  request.path = folder + "/" + output.name;
+  lvp::ExportOutcome written = lvp::ExportMovie(movie, request);
+  lvfuzz::Require(FilesIn(folder) == (written.result == 0 ? 1u : 0u),
+                  "a write leaves its file when it succeeds and nothing when it fails",
+                  written.result);
+  lvfuzz::Require(written.result == 0 || IsRefusal(written.result),
+                  "a write fails only for what the form cannot hold", written.result);
+  ReadBack back;
+  if (written.result == 0 && output.readsBack) {
+    back.file = std::make_unique<lvfuzz::MemoryData>(FileBytes(request.path));
+    lv::ComponentResult result = 0;
+    back.movie = Import(*back.file, result);
+    lvfuzz::ForgetNotices();
+    lvfuzz::Require(result == 0 && back.movie, "the written file imports", result);
+  }
+  std::filesystem::remove(request.path);
+  return back;
+}
+
+void RequireSame(const lv::MovieRecord& written, const lv::MovieRecord& readBack,
+                 const Output& output, lvfuzz::Comparison how) {
+  std::string difference = lvfuzz::FirstDifference(written, readBack, how);
+  if (difference.empty()) return;
+  std::fprintf(stderr, "%s: %s\n", output.name, difference.c_str());
+  lvfuzz::Fail("the written file imports to the movie that was written", 0);
 }
 
 }  // namespace
@@ -68,29 +146,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   lvp::MovieOwner movie = Import(input, imported);
   lvfuzz::ForgetNotices();
   if (imported != 0 || !movie) return 0;
-  const std::string& folder = Folder();
-  for (const char* name : {"out.3gp", "out.mov", "out.srt", "out.amr"}) {
-    lvp::ExportRequest request;
-    request.path = folder + "/" + name;
-    lvp::ExportOutcome written = lvp::ExportMovie(*movie, request);
-    lvfuzz::Require(FilesIn(folder) == (written.result == 0 ? 1u : 0u),
-                    "a write leaves its file when it succeeds and nothing when it fails",
-                    written.result);
-    if (written.result == 0 && std::string(name) == "out.3gp") {
-      lvfuzz::Bytes file;
-      {
-        std::FILE* in = std::fopen(request.path.c_str(), "rb");
-        lvfuzz::Require(in != nullptr, "the written file opens");
-        for (int c; (c = std::fgetc(in)) != EOF;) file.push_back(uint8_t(c));
-        std::fclose(in);
-      }
-      lvfuzz::MemoryData again(file);
-      lv::ComponentResult result = 0;
-      lvp::MovieOwner back = Import(again, result);
-      lvfuzz::ForgetNotices();
-      lvfuzz::Require(result == 0, "the written 3GPP file imports", result);
-    }
-    std::filesystem::remove(request.path);
+  for (const Output& output : kOutputs) {
+    ReadBack back = WriteAndReadBack(*movie, output);
+    if (!back.movie) continue;
+    RequireSame(*movie, *back.movie, output, output.compared);
+    // What was read back is in the form's own descriptions: another write keeps every byte.
+    ReadBack again = WriteAndReadBack(*back.movie, output);
+    lvfuzz::Require(again.movie != nullptr, "a movie read back from a written file writes again");
+    RequireSame(*back.movie, *again.movie, output, {});
   }
   return 0;
 }

@@ -179,10 +179,11 @@ uint32_t SizeBlocks::BlockEnd(size_t block) const {
 uint32_t SizeBlocks::ValueAt(size_t block, uint32_t index) const {
   if (block >= blocks_.size()) return open_[index - openFirst_];
   const Block& b = blocks_[block];
+  // A run keeps its value where the others keep their place in the bytes.
+  if (b.encoding == Encoding::kRun) return uint32_t(b.data);
   uint32_t i = index - b.first;
   Layout layout = LayoutOf(b.encoding);
   const uint8_t* data = bytes_.data() + b.data;
-  if (b.encoding == Encoding::kRun) return uint32_t(b.data);
   if (layout.width) return Word(data + size_t(i) * layout.width, layout.width);
   uint32_t bits = layout.indexBits;
   const uint8_t* indexes = data + 4 * (size_t(b.lastWord) + 1);

@@ -36,8 +36,10 @@ std::string Block(const uint8_t* title, const uint8_t* message,
 lv::WarningDialog lvp::HostNewWarningDialog(const uint8_t* title, const uint8_t* message, int32_t,
                                             int32_t, lv::ImportMessageList messages) {
   auto* dialog = new lv::WarningDialogRecord{Block(title, message, messages)};
+#ifndef LV_QUIET_WARNING_DIALOG
   std::fputs(dialog->text.c_str(), stderr);
   std::fflush(stderr);
+#endif
   return dialog;
 }
 

@@ -139,6 +139,16 @@ TEST(SizeBlocks, RunsJoinAcrossAppends) {
   EXPECT_EQ(table.SumBefore(table.Count() - 1), uint64_t(32) * (table.Count() - 1));
 }
 
+// Runs keep no bytes: a table of runs alone reads its values without an offset into none.
+TEST(SizeBlocks, ATableOfRunsAloneReadsItsValues) {
+  lvp::SizeBlocks table;
+  table.Append(32, 3 * kBlock);
+  ASSERT_EQ(table.Encodings(), std::vector<Encoding>{Encoding::kRun});
+  EXPECT_EQ(table.At(0), 32u);
+  EXPECT_EQ(table.At(2 * kBlock + 1), 32u);
+  EXPECT_EQ(table.From(kBlock).Value(), 32u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Seeds, SizeBlocksTest, testing::Values(1u, 2u, 77u, 2024u, 0xBEEFu));
 
 }  // namespace
