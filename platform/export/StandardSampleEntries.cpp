@@ -8,21 +8,17 @@
 #include "base/ByteCursor.h"
 #include "base/ByteWriter.h"
 #include "base/EsDescriptorWriter.h"
+#include "base/VideoEntryFields.h"
 
 namespace lvp {
 namespace {
 
 using namespace lv::fourcc_literals;
 
-constexpr size_t kEntryDataReference = 14;
 constexpr size_t kSoundVersion = 16;
 constexpr size_t kSoundChannels = 24;
 constexpr size_t kSoundSampleRate = 32;
 constexpr size_t kSoundFixedSizes[] = {36, 52, 72};  // by version
-constexpr size_t kVideoFixedSize = 86;
-constexpr size_t kVideoWidth = 32;
-constexpr size_t kVideoCompressorName = 50;
-constexpr size_t kCompressorNameSize = 32;
 constexpr size_t kDamrPayloadSize = 9;
 constexpr size_t kDamrModeSet = 5;
 constexpr uint16_t kNoModeBits = 0x7E00;  // bit 15 is set by some writers for "any"
@@ -198,7 +194,7 @@ std::optional<std::vector<uint8_t>> SoundEntry(std::span<const uint8_t> bytes,
   if (!config && !qcelp) return std::nullopt;
   lv::ByteWriter out;
   auto entry = out.Open(row->entryFormat);
-  out.PutZeros(6).Put16(uint16_t(Field(bytes, kEntryDataReference, 2))).PutZeros(8);
+  out.PutZeros(6).Put16(uint16_t(Field(bytes, lv::kSampleEntryDataRefIndex, 2))).PutZeros(8);
   // 3GPP TS 26.244 fixes the channel count of an AMR entry at 2.
   uint16_t channels = row->config == Config::kDamr ? 2 : uint16_t(Field(bytes, kSoundChannels, 2));
   out.Put16(channels).Put16(16).Put16(0).Put16(0);
@@ -238,19 +234,20 @@ void PutColour(lv::ByteWriter& out, lv::ByteCursor payload) {
 
 std::optional<std::vector<uint8_t>> VideoEntry(std::span<const uint8_t> bytes, FormFamily family) {
   const VideoRow* row = RowOf<VideoRow>(kVideoRows, lv::FourCC(Field(bytes, 4, 4)));
-  if (!row || !(row->families & family) || bytes.size() < kVideoFixedSize) return std::nullopt;
+  if (!row || !(row->families & family) || bytes.size() < lv::kVideoEntryFixedSize)
+    return std::nullopt;
   lv::ByteWriter out;
   auto entry = out.Open(row->entryFormat);
-  out.PutZeros(6).Put16(uint16_t(Field(bytes, kEntryDataReference, 2))).PutZeros(16);
-  out.Put16(uint16_t(Field(bytes, kVideoWidth, 2)))
-      .Put16(uint16_t(Field(bytes, kVideoWidth + 2, 2)));
+  out.PutZeros(6).Put16(uint16_t(Field(bytes, lv::kSampleEntryDataRefIndex, 2))).PutZeros(16);
+  out.Put16(uint16_t(Field(bytes, lv::kVideoEntryWidth, 2)))
+      .Put16(uint16_t(Field(bytes, lv::kVideoEntryHeight, 2)));
   out.Put32(k72Dpi).Put32(k72Dpi).Put32(0).Put16(1);
   if (row->keepsName)
-    out.PutBytes(bytes.subspan(kVideoCompressorName, kCompressorNameSize));
+    out.PutBytes(bytes.subspan(lv::kVideoEntryCompressorName, lv::kVideoEntryCompressorNameSize));
   else
-    out.PutZeros(kCompressorNameSize);
+    out.PutZeros(lv::kVideoEntryCompressorNameSize);
   out.Put16(0x18).Put16(0xFFFF);
-  for (const lv::Box& box : Extensions(bytes, kVideoFixedSize)) {
+  for (const lv::Box& box : Extensions(bytes, lv::kVideoEntryFixedSize)) {
     if (box.type == "colr"_4cc)
       PutColour(out, box.payload);
     else
