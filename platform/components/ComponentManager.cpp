@@ -53,6 +53,7 @@ bool Registry::RemoveInstance(lv::ComponentInstance ci) {
   auto it = std::find(instances_.begin(), instances_.end(), ci);
   if (it == instances_.end()) return false;
   instances_.erase(it);
+  removals_.fetch_add(1, std::memory_order_acq_rel);
   return true;
 }
 

@@ -1,6 +1,7 @@
 // The process-wide component registry behind the component manager.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -26,6 +27,9 @@ class Registry {
   bool AddInstance(lv::ComponentInstance ci);
   bool RemoveInstance(lv::ComponentInstance ci);
   bool IsInstance(lv::ComponentInstance ci) const;
+  // Counts the instances removed so far: an instance found while it is unchanged is still open,
+  // and no other instance can have taken its address.
+  uint64_t Removals() const { return removals_.load(std::memory_order_acquire); }
 
   void AddMimeResource(int16_t id, std::vector<MimeEntry> entries);
   const std::vector<MimeEntry>* Mime(int16_t id) const;
@@ -39,6 +43,7 @@ class Registry {
   mutable std::recursive_mutex lock_;
   std::vector<std::unique_ptr<lv::ComponentRecord>> components_;
   std::vector<lv::ComponentInstance> instances_;
+  std::atomic<uint64_t> removals_{0};
   std::map<int16_t, std::vector<MimeEntry>> mimeResources_;
   std::vector<std::pair<std::string, void*>> libraries_;
 };

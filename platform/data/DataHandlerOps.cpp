@@ -13,9 +13,21 @@ namespace lvp {
 namespace {
 
 // The handler behind an instance, or null when the instance is none of the host's data
-// handlers (or no instance at all).
+// handlers (or no instance at all). A reader asks for the same instance call after call, so the
+// last one found on the thread is kept while no instance was closed since.
 DataHandler* HandlerOf(lv::DataHandler dh) {
-  return Registry::Instance().IsInstance(dh) ? InternalOf<DataHandler>(dh) : nullptr;
+  struct Found {
+    lv::DataHandler instance = nullptr;
+    DataHandler* handler = nullptr;
+    uint64_t removals = 0;
+  };
+  thread_local Found last;
+  Registry& registry = Registry::Instance();
+  uint64_t removals = registry.Removals();
+  if (dh && dh == last.instance && removals == last.removals) return last.handler;
+  DataHandler* handler = registry.IsInstance(dh) ? InternalOf<DataHandler>(dh) : nullptr;
+  if (handler) last = {dh, handler, removals};
+  return handler;
 }
 
 template <class Op>
