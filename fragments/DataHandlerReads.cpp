@@ -46,6 +46,25 @@ OSErr MFH_ScheduleFile(DataHandler dataHandler, int64_t fileSize) {
   return OSErr(result);
 }
 
+namespace {
+
+// The header at the front of bytes, of the top-level box at offset.
+OSErr DecodeTopLevelHeader(MFH_Bytes bytes, int64_t offset, FourCC* type, int64_t* payloadSize,
+                           int64_t* payloadOffset) {
+  BoxHeader header;
+  if (!DecodeBoxHeader(bytes, kMFH_BoxSizes, header)) return kInvalidMovieResource;
+  // The box must end at an offset that a signed 64-bit value can hold.
+  uint64_t room = offset < 0 ? 0 : uint64_t(std::numeric_limits<int64_t>::max() - offset);
+  if (room < header.headerSize || header.PayloadSize() > room - header.headerSize)
+    return kInvalidMovieResource;
+  *type = header.type;
+  *payloadOffset = offset + header.headerSize;
+  *payloadSize = int64_t(header.PayloadSize());
+  return 0;
+}
+
+}  // namespace
+
 OSErr MFH_ReadBoxHeader(DataHandler dataHandler, int64_t offset, FourCC* type, int64_t* payloadSize,
                         int64_t* payloadOffset) {
   uint8_t bytes[kLargeBoxHeaderSize] = {};
@@ -56,16 +75,52 @@ OSErr MFH_ReadBoxHeader(DataHandler dataHandler, int64_t offset, FourCC* type, i
                                    length - kBoxHeaderSize))
       return error;
   }
-  BoxHeader header;
-  if (!DecodeBoxHeader({bytes, length}, kMFH_BoxSizes, header)) return kInvalidMovieResource;
-  // The box must end at an offset that a signed 64-bit value can hold.
-  uint64_t room = offset < 0 ? 0 : uint64_t(std::numeric_limits<int64_t>::max() - offset);
-  if (room < header.headerSize || header.PayloadSize() > room - header.headerSize)
-    return kInvalidMovieResource;
-  *type = header.type;
-  *payloadOffset = offset + header.headerSize;
-  *payloadSize = int64_t(header.PayloadSize());
-  return 0;
+  return DecodeTopLevelHeader({bytes, length}, offset, type, payloadSize, payloadOffset);
+}
+
+OSErr MFH_ReadBoxHeader(MFH_State* state, int64_t offset, FourCC* type, int64_t* payloadSize,
+                        int64_t* payloadOffset) {
+  MFH_Bytes bytes;
+  OSErr error = 0;
+  if (!MFH_ReadAhead(state, offset, kBoxHeaderSize, &bytes, &error)) return error;
+  uint32_t length = BoxHeaderLength(bytes, kMFH_BoxSizes);
+  if (length > kBoxHeaderSize && !MFH_ReadAhead(state, offset, length, &bytes, &error))
+    return error;
+  return DecodeTopLevelHeader(bytes, offset, type, payloadSize, payloadOffset);
+}
+
+bool MFH_ReadAhead(MFH_State* state, int64_t offset, uint32_t length, MFH_Bytes* bytes,
+                   OSErr* error) {
+  *error = 0;
+  if (length > kMFH_ReadAheadSize || offset < 0) return false;
+  int64_t held = state->readAheadOffset;
+  if (state->readAheadHandler != state->dataHandler) state->readAheadLength = 0;
+  if (offset < held || offset - held + int64_t(length) > int64_t(state->readAheadLength)) {
+    if (!state->readAhead) {
+      state->readAhead = reinterpret_cast<uint8_t*>(HostNewBlock(int32_t(kMFH_ReadAheadSize)));
+      if (!state->readAhead) {
+        *error = HostLastAllocError();
+        if (!*error) *error = kMemFullErr;
+        return false;
+      }
+    }
+    state->readAheadHandler = state->dataHandler;
+    state->readAheadLength = 0;
+    // Bytes that have not arrived are read only when the range itself needs them, as a read
+    // of just the range would.
+    uint32_t fill =
+        uint32_t(std::clamp<int64_t>(state->availableSize - offset, length, kMFH_ReadAheadSize));
+    *error = MFH_ReadData(state->dataHandler, state->readAhead, offset, fill);
+    if (*error && fill > length) {
+      fill = length;  // the error, if any, is the range's own
+      *error = MFH_ReadData(state->dataHandler, state->readAhead, offset, fill);
+    }
+    if (*error) return false;
+    state->readAheadOffset = held = offset;
+    state->readAheadLength = fill;
+  }
+  *bytes = MFH_Bytes(state->readAhead + (offset - held), length);
+  return true;
 }
 
 }  // namespace lv

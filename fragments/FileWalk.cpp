@@ -69,8 +69,7 @@ OSErr WalkOneBox(MFH_State* state, bool* foundFragment, Step* step) {
   FourCC type = 0;
   int64_t payloadSize = 0;
   int64_t payloadOffset = 0;
-  OSErr error = MFH_ReadBoxHeader(state->dataHandler, state->currentOffset, &type, &payloadSize,
-                                  &payloadOffset);
+  OSErr error = MFH_ReadBoxHeader(state, state->currentOffset, &type, &payloadSize, &payloadOffset);
   if (error == kInvalidMovieResource) state->done = 1;  // no later box can be found
   if (error) return error;
   LogBoxHeader(state, type, payloadSize);
@@ -104,6 +103,9 @@ OSErr MFH_WalkFile(MFH_State* state, bool* foundFragment) {
   Step step = Step::kGoOn;
   OSErr error = 0;
   while (error == 0 && step == Step::kGoOn) error = WalkOneBox(state, foundFragment, &step);
+  // The fragments read before an error keep their samples.
+  OSErr added = MFH_AddStagedSamples(state);
+  if (error == 0) error = added;
   // The duration limit has already ended the fragment import: that is no failure.
   return error == kMediaTooLong ? OSErr(0) : error;
 }

@@ -107,7 +107,10 @@ OSErr MFH_LoadState(MFH_State* state, int32_t* value) {
 void MFH_Dispose(MFH_State* state) {
   if (!state) return;
   if (state->ownsDataHandler && state->dataHandler) HostCloseComponent(state->dataHandler);
+  for (uint32_t i = 0; state->trackTable && i < state->trackCount; ++i)
+    if (state->trackTable[i].staged) HostReleaseSampleTable(state->trackTable[i].staged);
   if (state->trackTable) HostFreeBlock(reinterpret_cast<Ptr>(state->trackTable));
+  if (state->readAhead) HostFreeBlock(reinterpret_cast<Ptr>(state->readAhead));
   HostLogClose(state->log);
   HostFreeBlock(reinterpret_cast<Ptr>(state));
 }

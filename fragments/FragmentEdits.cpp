@@ -63,6 +63,8 @@ OSErr MFH_SetEditList(MFH_State* state, MFH_TrackFragment* fragment, MFH_Bytes e
   if (uint64_t(entryCount) * kEditEntrySize > cursor.Remaining()) return kInvalidMovieResource;
   Track track = HostGetTrackByID(state->movie, fragment->trackID);
   if (!track) return kFragmentSequenceErr;
+  if (OSErr error = MFH_AddStagedSamplesOf(state, MFH_FindTrackEntry(state, fragment->trackID)))
+    return error;
   if (OSErr error = HostRemoveTrackRange(track, 0, HostGetTrackDuration(track))) return error;
   int64_t position = 0;
   OSErr firstError = 0;
@@ -107,6 +109,8 @@ OSErr MFH_RecordEmptyEdit(MFH_State* state, MFH_TrackFragment* fragment) {
       entry = MFH_FindTrackEntry(state, fragment->trackID);
     }
     if (!entry) return 0;
+    // The empty edit goes after the samples before it.
+    if (OSErr error = MFH_AddStagedSamplesOf(state, entry)) return error;
     entry->pendingEmptyEdit = 1;
     entry->pendingEmptyDuration = int32_t(duration);
   }

@@ -132,8 +132,12 @@ OSErr MFH_HandleMoof(MFH_State* state, int64_t payloadOffset, int64_t payloadSiz
   int64_t headerSize = payloadOffset - state->currentOffset;
   if (headerSize != kCompactHeaderSize && headerSize != kLargeHeaderSize) return kParamErr;
   if (payloadSize > std::numeric_limits<int32_t>::max()) return kMemFullErr;
+  MFH_Bytes payload;
   UniqueBlock block;
-  if (payloadSize > 0) {
+  OSErr readError = 0;
+  if (payloadSize > 0 &&
+      !MFH_ReadAhead(state, payloadOffset, uint32_t(payloadSize), &payload, &readError)) {
+    if (readError) return readError;
     block.reset(HostNewBlock(int32_t(payloadSize)));
     if (!block) {
       OSErr error = HostLastAllocError();
@@ -142,8 +146,8 @@ OSErr MFH_HandleMoof(MFH_State* state, int64_t payloadOffset, int64_t payloadSiz
     if (OSErr error =
             MFH_ReadData(state->dataHandler, block.get(), payloadOffset, uint32_t(payloadSize)))
       return error;
+    payload = MFH_Bytes(reinterpret_cast<const uint8_t*>(block.get()), size_t(payloadSize));
   }
-  MFH_Bytes payload(reinterpret_cast<const uint8_t*>(block.get()), size_t(payloadSize));
   if (OSErr error = MFH_CheckSequence(state, payload)) return error;
   return ImportFragmentChildren(state, payload);
 }

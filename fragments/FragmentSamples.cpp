@@ -50,9 +50,8 @@ bool FindDescriptionIndex(const MFH_TrackFragment& fragment, uint32_t* index) {
   return true;
 }
 
-// A table of the run's records with the media's own description of that index.
-OSErr StageRecords(const MFH_TrackFragment& fragment, Media media, uint32_t descriptionIndex,
-                   UniqueSampleTable& table, uint64_t* sampleCount) {
+// A staged table for the track with the media's own description of that index.
+OSErr BeginStaging(MFH_TrackEntry* entry, Media media, uint32_t descriptionIndex) {
   UniqueHandle description(HostMakeHandle(0));
   if (!description) {
     OSErr error = HostLastAllocError();
@@ -63,18 +62,38 @@ OSErr StageRecords(const MFH_TrackFragment& fragment, Media media, uint32_t desc
   SampleTable created = nullptr;
   OSErr error =
       HostCreateSampleTable(DefaultAllocator(), HostGetMediaTimeScale(media), 0, &created);
-  table.reset(created);
+  UniqueSampleTable table(created);
   if (error) return error;
   int64_t descriptionID = 0;
   error = HostAddSampleDescriptionToTable(table.get(), description.get(), int32_t(descriptionIndex),
                                           &descriptionID);
   if (error) return error;
+  entry->staged = table.release();
+  entry->stagedDescription = descriptionIndex;
+  entry->stagedDescriptionID = descriptionID;
+  entry->stagedSamples = 0;
+  entry->stagedRecords = 0;
+  return 0;
+}
+
+// Ends the staging of the track and hands its table over.
+UniqueSampleTable TakeStaged(MFH_TrackEntry* entry) {
+  UniqueSampleTable table(entry->staged);
+  entry->staged = nullptr;
+  entry->stagedSamples = 0;
+  entry->stagedRecords = 0;
+  return table;
+}
+
+// Stages the run's records; *sampleCount receives their samples.
+OSErr StageRecords(const MFH_TrackFragment& fragment, MFH_TrackEntry* entry,
+                   uint64_t* sampleCount) {
   uint64_t count = 0;
   for (uint32_t i = 0; i < fragment.recordCount; ++i) {
     const MFH_SampleRecord& r = fragment.records[i];
-    error = HostAddSampleReferencesToTable(
-        table.get(), int64_t(r.dataOffset), r.dataSize, r.decodeDuration, r.compositionOffset,
-        int64_t(r.sampleCount), r.sampleFlags, descriptionID, nullptr);
+    OSErr error = HostAddSampleReferencesToTable(
+        entry->staged, int64_t(r.dataOffset), r.dataSize, r.decodeDuration, r.compositionOffset,
+        int64_t(r.sampleCount), r.sampleFlags, entry->stagedDescriptionID, nullptr);
     if (error) return error;
     count += r.sampleCount;
   }
@@ -127,6 +146,33 @@ OSErr PlaceOnTrack(MFH_State* state, uint32_t trackID, Track track, DisplaySpan 
                                 kMFH_NormalRate);
 }
 
+bool HasCompositionOffsets(const MFH_TrackFragment& fragment) {
+  for (uint32_t i = 0; i < fragment.recordCount; ++i)
+    if (fragment.records[i].compositionOffset != 0) return true;
+  return false;
+}
+
+// The media shows each sample at its decode time, from 0 to the end of its decode duration.
+bool ShowsAtDecodeTimes(Media media) {
+  return HostGetMediaDisplayStartTime(media) == 0 &&
+         HostGetMediaDisplayEndTime(media) == HostGetMediaDecodeDuration(media);
+}
+
+// Adds the first `count` staged samples of the track to its media and ends the staging.
+OSErr AddStaged(MFH_State* state, MFH_TrackEntry* entry, uint64_t count) {
+  UniqueSampleTable table = TakeStaged(entry);
+  if (!table || count == 0) return 0;
+  MovieSwitchOn switchOn("dbcs"_4cc, state->movie);
+  Track track = entry->track;
+  Media media = HostGetTrackMedia(track);
+  if (!media) return kParamErr;
+  DisplaySpan before = DisplaySpanOf(media);
+  // The host counts the samples to add, not the records that hold them.
+  if (OSErr error = HostAddSampleTableToMedia(media, table.get(), 1, int64_t(count), nullptr))
+    return error;
+  return PlaceOnTrack(state, entry->trackID, track, before, DisplaySpanOf(media));
+}
+
 }  // namespace
 
 OSErr MFH_AddSamples(MFH_State* state, MFH_TrackFragment* fragment) {
@@ -138,18 +184,49 @@ OSErr MFH_AddSamples(MFH_State* state, MFH_TrackFragment* fragment) {
   if (!media) return kParamErr;
   uint32_t descriptionIndex = 0;
   if (!FindDescriptionIndex(*fragment, &descriptionIndex)) return kNoSampleDescriptionErr;
-  UniqueSampleTable table;
+  if (OSErr error = MFH_CreateTrackTable(state)) return error;
+  MFH_TrackEntry* entry = MFH_FindTrackEntry(state, fragment->trackID);
+  if (!entry || entry->track != track) return kFragmentSequenceErr;
+  // Gathered samples are placed on the track as one stretch, which is what placing them one
+  // fragment after another gives only while every sample shows at its decode time.
+  bool addNow = HasCompositionOffsets(*fragment);
+  if (entry->staged && (addNow || entry->stagedDescription != descriptionIndex)) {
+    if (OSErr error = MFH_AddStagedSamplesOf(state, entry)) return error;
+  }
+  if (!entry->staged) {
+    addNow = addNow || !ShowsAtDecodeTimes(media);
+    if (OSErr error = BeginStaging(entry, media, descriptionIndex)) return error;
+  }
+  // A run that cannot be staged whole adds nothing: the samples before it go to the media.
+  const uint64_t before = entry->stagedSamples;
   uint64_t sampleCount = 0;
-  if (OSErr error = StageRecords(*fragment, media, descriptionIndex, table, &sampleCount))
+  if (OSErr error = StageRecords(*fragment, entry, &sampleCount)) {
+    AddStaged(state, entry, before);
     return error;
-  if (HostGetSampleTableDecodeDuration(table.get(), 0) >
-      kLongestMedia - HostGetMediaDecodeDuration(media))
+  }
+  if (HostGetSampleTableDecodeDuration(entry->staged, 0) >
+      kLongestMedia - HostGetMediaDecodeDuration(media)) {
+    if (OSErr error = AddStaged(state, entry, before)) return error;
     return StopAtDurationLimit(state);
-  DisplaySpan before = DisplaySpanOf(media);
-  // The host counts the samples to add, not the records that hold them.
-  if (OSErr error = HostAddSampleTableToMedia(media, table.get(), 1, int64_t(sampleCount), nullptr))
-    return error;
-  return PlaceOnTrack(state, fragment->trackID, track, before, DisplaySpanOf(media));
+  }
+  entry->stagedSamples += sampleCount;
+  entry->stagedRecords += fragment->recordCount;
+  if (addNow || entry->stagedRecords >= kMFH_MostStagedRecords)
+    return MFH_AddStagedSamplesOf(state, entry);
+  return 0;
+}
+
+OSErr MFH_AddStagedSamplesOf(MFH_State* state, MFH_TrackEntry* entry) {
+  return entry ? AddStaged(state, entry, entry->stagedSamples) : OSErr(0);
+}
+
+OSErr MFH_AddStagedSamples(MFH_State* state) {
+  OSErr first = 0;
+  for (uint32_t i = 0; state->trackTable && i < state->trackCount; ++i) {
+    OSErr error = MFH_AddStagedSamplesOf(state, &state->trackTable[i]);
+    if (!first) first = error;
+  }
+  return first;
 }
 
 }  // namespace lv

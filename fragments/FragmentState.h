@@ -34,6 +34,13 @@ struct MFH_TrackEntry {
   int32_t pendingEmptyDuration;  // its duration
   uint8_t hasDefaults;           // a 'trex' was taken: `defaults` is valid
   MFH_TrackDefaults defaults;
+  // Samples of consecutive fragments gather here and go to the media together, so that the
+  // host's tables and the track's edits grow by runs rather than by fragments.
+  SampleTable staged;           // or none
+  uint32_t stagedDescription;   // the media's description index of the staged samples
+  int64_t stagedDescriptionID;  // its ID in the staged table
+  uint64_t stagedSamples;
+  uint32_t stagedRecords;
 };
 
 // One call of HostAddSampleReferencesToTable.
@@ -85,6 +92,12 @@ struct MFH_State {
   uint32_t lastSequenceNumber;
   HostLog log;           // the "EatFrag" trace, or none
   uint32_t detailedLog;  // bit 0: the detailed trace lines
+  // The file's bytes read ahead of the walk, so that box headers and fragments come from memory
+  // rather than from a data handler read each.
+  uint8_t* readAhead;            // a host block of kMFH_ReadAheadSize bytes, made on first need
+  DataHandler readAheadHandler;  // the handler whose bytes it holds
+  int64_t readAheadOffset;       // file offset of its first byte
+  uint32_t readAheadLength;      // bytes it holds
 };
 
 // ---- the driver
@@ -124,6 +137,18 @@ OSErr MFH_ScheduleFile(DataHandler dataHandler, int64_t fileSize);
 // The header of the top-level box at offset. A declared size smaller than the header is -2002.
 OSErr MFH_ReadBoxHeader(DataHandler dataHandler, int64_t offset, FourCC* type, int64_t* payloadSize,
                         int64_t* payloadOffset);
+// The same from the state's data handler, through the read-ahead block.
+OSErr MFH_ReadBoxHeader(MFH_State* state, int64_t offset, FourCC* type, int64_t* payloadSize,
+                        int64_t* payloadOffset);
+
+// Reads ahead this many bytes at a time: fragments and the boxes between them are small.
+constexpr uint32_t kMFH_ReadAheadSize = 256 * 1024;
+// The bytes [offset, offset + length) of the state's data handler, held in the read-ahead block
+// until the next call. The block is refilled from offset with as many bytes as it holds of
+// those available now (availableSize), and never fewer than length. A range longer than the
+// block gives false with *error 0: the caller reads it itself.
+bool MFH_ReadAhead(MFH_State* state, int64_t offset, uint32_t length, MFH_Bytes* bytes,
+                   OSErr* error);
 
 // ---- boxes in memory
 
@@ -173,7 +198,16 @@ OSErr MFH_ParseTfhd(MFH_State* state, MFH_TrackFragment* fragment, MFH_Bytes tra
 
 OSErr MFH_HandleTrun(MFH_State* state, MFH_TrackFragment* fragment, MFH_Bytes trunPayload,
                      uint64_t* baseOffset);
+// Stages the run's records for the track; they reach the media by MFH_AddStagedSamples, or
+// sooner when the description changes or many are staged.
 OSErr MFH_AddSamples(MFH_State* state, MFH_TrackFragment* fragment);
+// Adds the staged samples of every track to its media and places them on the track. Whatever
+// reads or changes a track's media or edits goes after this (the end of a walk, edit lists,
+// empty edits).
+OSErr MFH_AddStagedSamples(MFH_State* state);
+OSErr MFH_AddStagedSamplesOf(MFH_State* state, MFH_TrackEntry* entry);
+// The staged records a track gathers before they go to the media.
+constexpr uint32_t kMFH_MostStagedRecords = 1024;
 OSErr MFH_HandleEdts(MFH_State* state, MFH_TrackFragment* fragment, MFH_Bytes edtsPayload);
 OSErr MFH_SetEditList(MFH_State* state, MFH_TrackFragment* fragment, MFH_Bytes elstPayload);
 TimeValue MFH_EditDurationInMedia(Track track, TimeValue movieDuration, Fixed rate);

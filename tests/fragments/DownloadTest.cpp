@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "fragments/FragmentState.h"
 #include "host/HostErrors.h"
 #include "tests/fragments/FragmentFixtures.h"
 #include "tests/fragments/SpeechFragments.h"
@@ -75,6 +76,24 @@ TEST(FragmentDownload, WithIdleTimeImportsFragmentByFragmentUntilComplete) {
   EXPECT_EQ(run.SpotsOfFirstTrack(), WholeImport(file));
   EXPECT_GE(run.Movie().Actions().at(kMovieChanged), 1u);
   EXPECT_EQ(run.Idle(), kComplete);
+}
+
+// Fragments and data larger than the walk reads ahead at a time, one 'moof' larger than that
+// itself: the bytes read ahead stop where the arrived bytes stop, and what arrives later is read
+// then.
+TEST(FragmentDownload, FragmentsBeyondOneReadAheadArriveAsWhenReadAtOnce) {
+  const std::vector<uint32_t> manySmall(lv::kMFH_ReadAheadSize / 4 + 100, 1);
+  Bytes file = lvtest::FragmentedSpeechFile(
+      "3gp6", true, {{70000, 90000}, {13}, {150000}, manySmall, {200000, 13}, {15}, {300000}});
+  ASSERT_GT(file.size(), 3 * size_t(lv::kMFH_ReadAheadSize));
+  lvtest::SimulatedArrival arrival(int64_t(file.size()) * 60 / 40);  // in about 40 ticks
+  lvtest::FileRef ref(file);
+  ImporterRun run(ref.get(), "alis"_4cc, kCanIdle);
+  ASSERT_EQ(run.Result(), 0);
+  ASSERT_EQ(run.Flags() & kWantsIdle, kWantsIdle);
+  std::vector<size_t> counts = IdleUntilComplete(run, arrival);
+  EXPECT_GT(std::set<size_t>(counts.begin(), counts.end()).size(), 3u) << "it came in pieces";
+  EXPECT_EQ(run.SpotsOfFirstTrack(), WholeImport(file));
 }
 
 TEST(FragmentDownload, WithoutIdleTimeWaitsForTheWholeFile) {

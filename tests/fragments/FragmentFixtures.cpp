@@ -66,6 +66,8 @@ lv::OSErr FragmentMovie::ImportTraf(const Box& traf, uint64_t moofOffset, uint64
   uint64_t running = base ? *base : moofOffset;
   state_->currentOffset = int64_t(moofOffset);
   lv::OSErr error = lv::MFH_HandleTraf(state_, {box.data() + 8, box.size() - 8}, &running);
+  lv::OSErr added = lv::MFH_AddStagedSamples(state_);
+  if (error == 0) error = added;
   if (base) *base = running;
   return error;
 }
@@ -86,6 +88,8 @@ lv::OSErr FragmentMovie::ImportMoofAt(const Bytes& file, size_t offset) {
     header = 16;
   }
   lv::OSErr error = lv::MFH_HandleMoof(state_, int64_t(offset) + header, int64_t(size) - header);
+  lv::OSErr added = lv::MFH_AddStagedSamples(state_);
+  if (error == 0) error = added;
   state_->dataHandler = nullptr;
   return error;
 }

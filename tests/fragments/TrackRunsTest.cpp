@@ -3,6 +3,7 @@
 // limit, and a run whose declared count its bytes do not back.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "host/HostErrors.h"
 #include "tests/fragments/AllocationWatch.h"
 #include "tests/fragments/FragmentFixtures.h"
+#include "tests/import3gpp/ImportFixtures.h"
 
 namespace {
 
@@ -294,6 +296,61 @@ TEST(RunWithoutEntries, HundredMillionSamplesWithoutLargeAllocation) {
   EXPECT_FALSE(last.sync);
   EXPECT_EQ(last.dataOffset, kBase + uint64_t(kCount - 1) * 2);
   EXPECT_EQ(last.decodeTime, int64_t(kCount - 1));
+}
+
+// Many fragments of two tracks, each read by the walk, where the records of consecutive
+// fragments are gathered before they reach the media, give the samples and edits of the same
+// fragments added one by one. Some continue the data of the one before, some do not; sizes,
+// durations and flags vary; the first ones show later than they decode; an empty-duration
+// fragment comes between; a track gathers more records than are added at once.
+TEST(StagedRuns, ConsecutiveFragmentsGiveWhatTheyGiveOneByOne) {
+  constexpr uint32_t kFragments = 2 * lv::kMFH_MostStagedRecords;
+  constexpr uint32_t kSecond = 2;
+  constexpr uint32_t kRunFlags = lv::kMFH_TrunSampleDuration | lv::kMFH_TrunSampleSize |
+                                 lv::kMFH_TrunSampleFlags | lv::kMFH_TrunCompositionOffset;
+  Bytes file;
+  std::vector<size_t> moofs;
+  uint64_t data = 100000;
+  for (uint32_t i = 0; i < kFragments; ++i) {
+    uint32_t track = i % 3 == 2 ? kSecond : kTrack;
+    uint32_t size = i % 5 == 0 ? 100 : 40 + i % 7;
+    if (i % 4 == 1) data += 1000;  // a gap in the data
+    std::vector<TrunSample> samples = {{10u + i % 2, size,
+                                        i % 6 == 0 ? lvtest::kSyncFlags : lvtest::kNonSyncFlags,
+                                        int32_t(i < 60 && i % 9 == 0 ? 20 : 0)}};
+    if (i % 10 == 3) samples.push_back({10, size, lvtest::kNonSyncFlags, 0});
+    Box traf = Traf({Tfhd(kTfhdBaseAndDescription, track, {data, 1}), Trun(kRunFlags, samples)});
+    if (i == kFragments / 2)  // empty: its duration comes before the next samples
+      traf = Traf({Tfhd(lv::kMFH_TfhdDurationIsEmpty | lv::kMFH_TfhdDefaultDuration, kTrack,
+                        {.defaultDuration = 35})});
+    data += uint64_t(size) * samples.size();
+    moofs.push_back(file.size());
+    Bytes moof = Box("moof").Children({lvtest::Mfhd(i + 1), traf}).Build();
+    file.insert(file.end(), moof.begin(), moof.end());
+  }
+  FragmentMovie oneByOne({{kTrack, 1000}, {kSecond, 600}});
+  for (size_t offset : moofs) ASSERT_EQ(oneByOne.ImportMoofAt(file, offset), 0) << offset;
+
+  FragmentMovie walked({{kTrack, 1000}, {kSecond, 600}});
+  lvtest::OpenData opened(file);
+  lv::MFH_State* state = walked.State();
+  state->dataHandler = opened.get();
+  state->fileSize = state->availableSize = int64_t(file.size());
+  ASSERT_EQ(lv::MFH_WalkFile(state, nullptr), 0);
+  state->dataHandler = nullptr;
+
+  auto edits = [](const FragmentMovie& movie, uint32_t track) {
+    std::vector<std::array<int64_t, 4>> out;
+    for (const lvp::EditSegment& e : movie.Edits(track))
+      out.push_back({e.duration, e.mediaTime, e.mediaDuration, e.rate});
+    return out;
+  };
+  for (uint32_t track : {kTrack, kSecond}) {
+    SCOPED_TRACE(track);
+    EXPECT_EQ(SamplesOf(walked, track), SamplesOf(oneByOne, track));
+    EXPECT_EQ(edits(walked, track), edits(oneByOne, track));
+    EXPECT_GT(SamplesOf(walked, track).size(), kFragments / 4);
+  }
 }
 
 }  // namespace
