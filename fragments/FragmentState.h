@@ -142,7 +142,7 @@ OSErr MFH_ReadBoxHeader(MFH_State* state, int64_t offset, FourCC* type, int64_t*
                         int64_t* payloadOffset);
 
 // Reads ahead this many bytes at a time: fragments and the boxes between them are small.
-constexpr uint32_t kMFH_ReadAheadSize = 256 * 1024;
+constexpr uint32_t kMFH_ReadAheadSize = 64 * 1024;
 // The bytes [offset, offset + length) of the state's data handler, held in the read-ahead block
 // until the next call. The block is refilled from offset with as many bytes as it holds of
 // those available now (availableSize), and never fewer than length. A range longer than the
@@ -207,7 +207,7 @@ OSErr MFH_AddSamples(MFH_State* state, MFH_TrackFragment* fragment);
 OSErr MFH_AddStagedSamples(MFH_State* state);
 OSErr MFH_AddStagedSamplesOf(MFH_State* state, MFH_TrackEntry* entry);
 // The staged records a track gathers before they go to the media.
-constexpr uint32_t kMFH_MostStagedRecords = 1024;
+constexpr uint32_t kMFH_MostStagedRecords = 128;
 OSErr MFH_HandleEdts(MFH_State* state, MFH_TrackFragment* fragment, MFH_Bytes edtsPayload);
 OSErr MFH_SetEditList(MFH_State* state, MFH_TrackFragment* fragment, MFH_Bytes elstPayload);
 TimeValue MFH_EditDurationInMedia(Track track, TimeValue movieDuration, Fixed rate);

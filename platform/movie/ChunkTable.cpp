@@ -6,7 +6,7 @@ void ChunkTable::Append(uint64_t offset, uint32_t count, uint64_t bytes, uint64_
                         bool inMemory, bool mayJoin) {
   if (count == 0) return;
   bool joins = mayJoin && !chunks_.empty() && chunks_.back().inMemory == inMemory && offset == end_;
-  if (!joins) chunks_.push_back({count_, inMemory, offset, bytesBefore});
+  if (!joins) chunks_.push_back({count_, inMemory, offset - bytesBefore});
   count_ += count;
   end_ = offset + bytes;
 }

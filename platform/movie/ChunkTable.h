@@ -14,12 +14,17 @@ namespace lvp {
 
 class LVP_API ChunkTable {
  public:
+  // One a sample in files of a sample a fragment, so kept to 16 bytes: the offset of the first
+  // sample and the sizes of the table's samples before it are held as their difference.
   struct Chunk {
-    uint32_t first;        // index of its first sample
-    bool inMemory;         // its bytes are kept by the media, not in the data reference
-    uint64_t offset;       // of its first sample
-    uint64_t bytesBefore;  // sizes of all samples of the table before its first sample
+    uint32_t first;  // index of its first sample
+    bool inMemory;   // its bytes are kept by the media, not in the data reference
+    uint64_t base;   // the offset of its first sample less the sizes before it, modulo 2^64
+
+    // The offset of a sample of the chunk, given the sizes of all samples before it.
+    uint64_t OffsetAfter(uint64_t bytesBeforeSample) const { return base + bytesBeforeSample; }
   };
+  static_assert(sizeof(Chunk) == 16);
 
   // Appends `count` samples of `bytes` bytes in all, the first at `offset`; `bytesBefore` is the
   // size of all samples already in the table. They join the last chunk when they continue it
@@ -37,8 +42,7 @@ class LVP_API ChunkTable {
   uint32_t ChunkEnd(size_t chunk) const { return RowEnd(chunks_, chunk, count_); }
   // The offset of sample `index`, given the sizes of all samples before it.
   uint64_t OffsetOf(uint32_t index, uint64_t bytesBeforeIndex) const {
-    const Chunk& chunk = chunks_[ChunkOf(index)];
-    return chunk.offset + (bytesBeforeIndex - chunk.bytesBefore);
+    return chunks_[ChunkOf(index)].OffsetAfter(bytesBeforeIndex);
   }
 
   // Walks the samples with the chunk of each, a step per sample.

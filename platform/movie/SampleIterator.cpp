@@ -45,7 +45,7 @@ void SampleIterator::Load() {
   const ChunkTable::Chunk& chunk = chunks_.Current();
   sample_.number = sizes_.Index() + 1;
   sample_.size = sizes_.Value();
-  sample_.dataOffset = chunk.offset + (sizes_.SumBefore() - chunk.bytesBefore);
+  sample_.dataOffset = chunk.OffsetAfter(sizes_.SumBefore());
   sample_.inMemory = chunk.inMemory;
   sample_.decodeTime = durations_.SumBefore();
   sample_.duration = durations_.Value();
