@@ -93,8 +93,7 @@ Sample SampleTable::At(uint32_t number) const {
   Sample sample;
   sample.number = number;
   sample.size = sizes_.At(index);
-  size_t chunk = chunks_.ChunkOf(index);
-  sample.inMemory = chunks_.Chunks()[chunk].inMemory;
+  sample.inMemory = chunks_.InMemory(index);
   sample.dataOffset = chunks_.OffsetOf(index, sizes_.SumBefore(index));
   sample.decodeTime = durations_.SumBefore(index);
   sample.duration = durations_.At(index);

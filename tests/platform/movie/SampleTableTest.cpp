@@ -87,7 +87,7 @@ TEST_P(SampleTables, KnowsTheDisplaySpanAndTheChunks) {
   }
   EXPECT_EQ(table.DisplayStart(), start);
   EXPECT_EQ(table.DisplayEnd(), end);
-  EXPECT_EQ(table.Chunks().Chunks().size(), chunkStarts);
+  EXPECT_EQ(table.Chunks().ChunkCount(), chunkStarts);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, SampleTables, testing::Values(3u, 11u, 500u, 65537u));

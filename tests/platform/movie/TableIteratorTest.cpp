@@ -150,7 +150,7 @@ TEST_P(TableIterators, ChunkTableGivesEveryOffset) {
     end = offset + uint64_t(size) * count;
   }
   ASSERT_EQ(chunks.Count(), offsets.size());
-  EXPECT_EQ(chunks.Chunks().size(), chunkOf.back() + 1);
+  EXPECT_EQ(chunks.ChunkCount(), chunkOf.back() + 1);
   for (uint32_t i = 0; i < offsets.size(); ++i) {
     ASSERT_EQ(chunks.ChunkOf(i), chunkOf[i]) << i;
     ASSERT_EQ(chunks.OffsetOf(i, sizes.SumBefore(i)), offsets[i]) << i;
@@ -158,6 +158,57 @@ TEST_P(TableIterators, ChunkTableGivesEveryOffset) {
   uint32_t i = 3;
   for (auto it = chunks.From(3); !it.AtEnd(); it.Next(), ++i)
     ASSERT_EQ(it.ChunkIndex(), chunkOf[i]) << i;
+  EXPECT_EQ(i, offsets.size());
+}
+
+// Chunks of a sample a fragment, each behind a header of the same size: they share rows, and
+// a sample that joins the last chunk of such a row, a step that changes, samples in memory and
+// steps backwards each still give every offset and chunk.
+TEST(ChunkTable, ChunksAtASteadyDistanceShareARow) {
+  struct Piece {
+    int64_t gap;  // bytes after the end of the samples before
+    uint32_t count;
+    uint32_t size;
+    bool join;  // continues the last chunk
+    bool inMemory = false;
+  };
+  std::vector<Piece> pieces;
+  for (int i = 0; i < 10000; ++i) pieces.push_back({120, 1, 700 + uint32_t(i % 13), false});
+  pieces.push_back({0, 2, 50, true});
+  for (int i = 0; i < 50; ++i) pieces.push_back({120, 3, 10, false});
+  for (int i = 0; i < 50; ++i) pieces.push_back({-200, 3, 10, false});
+  for (int i = 0; i < 5; ++i) pieces.push_back({0, 1, 4, false, true});
+  for (int i = 0; i < 5; ++i) pieces.push_back({(int64_t(1) << 31) + i, 1, 4, false});
+  lvp::ChunkTable chunks;
+  lvp::SummedRunTable<uint32_t, uint64_t> sizes;
+  std::vector<uint64_t> offsets;
+  std::vector<size_t> chunkOf;
+  std::vector<bool> inMemory;
+  uint64_t end = 100000;
+  for (const Piece& p : pieces) {
+    uint64_t offset = end + uint64_t(p.gap);
+    size_t chunk = offsets.empty() ? 0 : chunkOf.back() + (p.join ? 0 : 1);
+    chunks.Append(offset, p.count, uint64_t(p.size) * p.count, sizes.Total(), p.inMemory, p.join);
+    sizes.Append(p.size, p.count);
+    for (uint32_t k = 0; k < p.count; ++k) {
+      offsets.push_back(offset + uint64_t(k) * p.size);
+      chunkOf.push_back(chunk);
+      inMemory.push_back(p.inMemory);
+    }
+    end = offset + uint64_t(p.size) * p.count;
+  }
+  EXPECT_EQ(chunks.ChunkCount(), chunkOf.back() + 1);
+  EXPECT_LT(chunks.MemoryBytes(), 1024u) << "a row for each steady stretch, not for each chunk";
+  for (uint32_t i = 0; i < offsets.size(); ++i) {
+    ASSERT_EQ(chunks.ChunkOf(i), chunkOf[i]) << i;
+    ASSERT_EQ(chunks.OffsetOf(i, sizes.SumBefore(i)), offsets[i]) << i;
+    ASSERT_EQ(chunks.InMemory(i), inMemory[i]) << i;
+  }
+  uint32_t i = 9990;
+  for (auto it = chunks.From(i); !it.AtEnd(); it.Next(), ++i) {
+    ASSERT_EQ(it.ChunkIndex(), chunkOf[i]) << i;
+    ASSERT_EQ(it.Current().OffsetAfter(sizes.SumBefore(i)), offsets[i]) << i;
+  }
   EXPECT_EQ(i, offsets.size());
 }
 

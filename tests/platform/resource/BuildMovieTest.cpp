@@ -224,7 +224,7 @@ TEST_F(BuildMovie, AConstantSizeCoversEverySample) {
   EXPECT_EQ(table.At(6).dataOffset, 1032u);
   EXPECT_EQ(table.DecodeDuration(), 960);
   // One run for the first chunk and one for the second: nothing kept per sample.
-  EXPECT_EQ(table.Chunks().Chunks().size(), 2u);
+  EXPECT_EQ(table.Chunks().ChunkCount(), 2u);
 }
 
 TEST_F(BuildMovie, PassesOverTruks) {
