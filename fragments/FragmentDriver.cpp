@@ -111,6 +111,7 @@ void MFH_Dispose(MFH_State* state) {
     if (state->trackTable[i].staged) HostReleaseSampleTable(state->trackTable[i].staged);
   if (state->trackTable) HostFreeBlock(reinterpret_cast<Ptr>(state->trackTable));
   if (state->readAhead) HostFreeBlock(reinterpret_cast<Ptr>(state->readAhead));
+  MFH_FreeRunRecords(state);
   HostLogClose(state->log);
   HostFreeBlock(reinterpret_cast<Ptr>(state));
 }

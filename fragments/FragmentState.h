@@ -98,6 +98,8 @@ struct MFH_State {
   DataHandler readAheadHandler;  // the handler whose bytes it holds
   int64_t readAheadOffset;       // file offset of its first byte
   uint32_t readAheadLength;      // bytes it holds
+  MFH_SampleRecord* runRecords;  // a host block for the records of one run at a time, or none
+  uint32_t runRecordCapacity;    // records it holds
 };
 
 // ---- the driver
@@ -198,6 +200,9 @@ OSErr MFH_ParseTfhd(MFH_State* state, MFH_TrackFragment* fragment, MFH_Bytes tra
 
 OSErr MFH_HandleTrun(MFH_State* state, MFH_TrackFragment* fragment, MFH_Bytes trunPayload,
                      uint64_t* baseOffset);
+// A block for more records than this is freed after its run.
+constexpr uint32_t kMFH_KeptRunRecords = 1024;
+void MFH_FreeRunRecords(MFH_State* state);
 // Stages the run's records for the track; they reach the media by MFH_AddStagedSamples, or
 // sooner when the description changes or many are staged.
 OSErr MFH_AddSamples(MFH_State* state, MFH_TrackFragment* fragment);

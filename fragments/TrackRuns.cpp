@@ -124,20 +124,30 @@ Picked<uint16_t> PickFlags(const RunHeader& run, const SampleEntry& entry, bool 
   return Pick(kFlags, run.flags, uint16_t(entry.flags >> 16), fragment);
 }
 
-// The records of a run, in a host block sized by what the box's bytes back.
+// The records of a run, in the state's host block, sized by what the box's bytes back. The
+// block serves run after run; one grown past kMFH_KeptRunRecords goes with the run.
 class RunRecords {
  public:
+  explicit RunRecords(MFH_State* state) : state_(state) {}
+  ~RunRecords() {
+    if (state_->runRecordCapacity > kMFH_KeptRunRecords) MFH_FreeRunRecords(state_);
+  }
+  RunRecords(const RunRecords&) = delete;
+  RunRecords& operator=(const RunRecords&) = delete;
+
   // Runs without per-sample fields have at most two kinds of sample: the first and the rest.
   OSErr Allocate(const RunHeader& run) {
     uint64_t capacity = run.entrySize ? run.sampleCount : std::min<uint32_t>(run.sampleCount, 2);
     uint64_t bytes = capacity * sizeof(MFH_SampleRecord);
     if (bytes > uint64_t(std::numeric_limits<int32_t>::max())) return kMemFullErr;
-    if (capacity == 0) return 0;
-    block_.reset(HostNewBlock(int32_t(bytes)));
-    if (!block_) {
+    if (capacity <= state_->runRecordCapacity) return 0;
+    MFH_FreeRunRecords(state_);
+    state_->runRecords = reinterpret_cast<MFH_SampleRecord*>(HostNewBlock(int32_t(bytes)));
+    if (!state_->runRecords) {
       OSErr error = HostLastAllocError();
       return error ? error : kMemFullErr;
     }
+    state_->runRecordCapacity = uint32_t(capacity);
     return 0;
   }
   // A record that continues the last one with equal values joins it.
@@ -148,7 +158,7 @@ class RunRecords {
     else
       records[count_++] = record;
   }
-  MFH_SampleRecord* Records() const { return reinterpret_cast<MFH_SampleRecord*>(block_.get()); }
+  MFH_SampleRecord* Records() const { return state_->runRecords; }
   uint32_t Count() const { return count_; }
 
  private:
@@ -159,7 +169,7 @@ class RunRecords {
            next.dataOffset == last.dataOffset + last.sampleCount * last.dataSize;
   }
 
-  UniqueBlock block_;
+  MFH_State* state_;
   uint32_t count_ = 0;
 };
 
@@ -223,6 +233,12 @@ OSErr BuildRecords(const MFH_State* state, const MFH_TrackFragment& fragment, co
 
 }  // namespace
 
+void MFH_FreeRunRecords(MFH_State* state) {
+  if (state->runRecords) HostFreeBlock(reinterpret_cast<Ptr>(state->runRecords));
+  state->runRecords = nullptr;
+  state->runRecordCapacity = 0;
+}
+
 // Bit 0 (not a sync sample) stays; redundancy, is-depended-on and depends-on (bits 4 to 9)
 // move to bits 24 to 29; padding and degradation priority are dropped.
 uint32_t MFH_ConvertSampleFlags(uint16_t isoFlagsUpper) {
@@ -244,7 +260,7 @@ OSErr MFH_HandleTrun(MFH_State* state, MFH_TrackFragment* fragment, MFH_Bytes tr
   int64_t start = int64_t(*baseOffset);
   if (run.flags & kMFH_TrunDataOffset) start = int64_t(fragment->baseDataOffset) + run.dataOffset;
   if (start < 0) return kInvalidMovieResource;
-  RunRecords records;
+  RunRecords records(state);
   if (OSErr error = records.Allocate(run)) return error;
   LogRun(state, *fragment, run, trunPayload.size());
   uint64_t runSize = 0;
