@@ -72,6 +72,8 @@ OSErr BeginStaging(MFH_TrackEntry* entry, Media media, uint32_t descriptionIndex
   entry->stagedDescription = descriptionIndex;
   entry->stagedDescriptionID = descriptionID;
   entry->stagedSamples = 0;
+  entry->stagedAdded = 0;
+  entry->stagedAddedDuration = 0;
   entry->stagedRecords = 0;
   return 0;
 }
@@ -81,6 +83,8 @@ UniqueSampleTable TakeStaged(MFH_TrackEntry* entry) {
   UniqueSampleTable table(entry->staged);
   entry->staged = nullptr;
   entry->stagedSamples = 0;
+  entry->stagedAdded = 0;
+  entry->stagedAddedDuration = 0;
   entry->stagedRecords = 0;
   return table;
 }
@@ -158,19 +162,31 @@ bool ShowsAtDecodeTimes(Media media) {
          HostGetMediaDisplayEndTime(media) == HostGetMediaDecodeDuration(media);
 }
 
-// Adds the first `count` staged samples of the track to its media and ends the staging.
-OSErr AddStaged(MFH_State* state, MFH_TrackEntry* entry, uint64_t count) {
-  UniqueSampleTable table = TakeStaged(entry);
-  if (!table || count == 0) return 0;
+// Adds the staged samples after those added before, up to the first `upTo`, to the track's
+// media and places them on the track; the table stays for more.
+OSErr AddPending(MFH_State* state, MFH_TrackEntry* entry, uint64_t upTo) {
+  if (!entry->staged || upTo <= entry->stagedAdded) return 0;
+  const uint64_t first = entry->stagedAdded + 1;
+  const uint64_t count = upTo - entry->stagedAdded;
+  entry->stagedAdded = upTo;
   MovieSwitchOn switchOn("dbcs"_4cc, state->movie);
   Track track = entry->track;
   Media media = HostGetTrackMedia(track);
   if (!media) return kParamErr;
   DisplaySpan before = DisplaySpanOf(media);
   // The host counts the samples to add, not the records that hold them.
-  if (OSErr error = HostAddSampleTableToMedia(media, table.get(), 1, int64_t(count), nullptr))
+  if (OSErr error =
+          HostAddSampleTableToMedia(media, entry->staged, int64_t(first), int64_t(count), nullptr))
     return error;
+  entry->stagedAddedDuration = HostGetSampleTableDecodeDuration(entry->staged, 0);
   return PlaceOnTrack(state, entry->trackID, track, before, DisplaySpanOf(media));
+}
+
+// Adds the staged samples up to the first `upTo` and ends the staging.
+OSErr AddStaged(MFH_State* state, MFH_TrackEntry* entry, uint64_t upTo) {
+  OSErr error = AddPending(state, entry, upTo);
+  TakeStaged(entry);  // released here
+  return error;
 }
 
 }  // namespace
@@ -187,14 +203,19 @@ OSErr MFH_AddSamples(MFH_State* state, MFH_TrackFragment* fragment) {
   if (OSErr error = MFH_CreateTrackTable(state)) return error;
   MFH_TrackEntry* entry = MFH_FindTrackEntry(state, fragment->trackID);
   if (!entry || entry->track != track) return kFragmentSequenceErr;
+  if (entry->staged && (entry->stagedDescription != descriptionIndex ||
+                        entry->stagedRecords >= kMFH_MostStagedRecords)) {
+    if (OSErr error = MFH_AddStagedSamplesOf(state, entry)) return error;
+  }
   // Gathered samples are placed on the track as one stretch, which is what placing them one
   // fragment after another gives only while every sample shows at its decode time.
   bool addNow = HasCompositionOffsets(*fragment);
-  if (entry->staged && (addNow || entry->stagedDescription != descriptionIndex)) {
-    if (OSErr error = MFH_AddStagedSamplesOf(state, entry)) return error;
+  if (addNow) {
+    if (OSErr error = AddPending(state, entry, entry->stagedSamples)) return error;
+  } else if (!entry->staged || entry->stagedAdded == entry->stagedSamples) {
+    addNow = !ShowsAtDecodeTimes(media);
   }
   if (!entry->staged) {
-    addNow = addNow || !ShowsAtDecodeTimes(media);
     if (OSErr error = BeginStaging(entry, media, descriptionIndex)) return error;
   }
   // A run that cannot be staged whole adds nothing: the samples before it go to the media.
@@ -204,16 +225,16 @@ OSErr MFH_AddSamples(MFH_State* state, MFH_TrackFragment* fragment) {
     AddStaged(state, entry, before);
     return error;
   }
-  if (HostGetSampleTableDecodeDuration(entry->staged, 0) >
-      kLongestMedia - HostGetMediaDecodeDuration(media)) {
+  // The samples not yet added and those of the run must fit the media's duration.
+  const int64_t pending =
+      HostGetSampleTableDecodeDuration(entry->staged, 0) - entry->stagedAddedDuration;
+  if (pending > kLongestMedia - HostGetMediaDecodeDuration(media)) {
     if (OSErr error = AddStaged(state, entry, before)) return error;
     return StopAtDurationLimit(state);
   }
   entry->stagedSamples += sampleCount;
   entry->stagedRecords += fragment->recordCount;
-  if (addNow || entry->stagedRecords >= kMFH_MostStagedRecords)
-    return MFH_AddStagedSamplesOf(state, entry);
-  return 0;
+  return addNow ? AddPending(state, entry, entry->stagedSamples) : OSErr(0);
 }
 
 OSErr MFH_AddStagedSamplesOf(MFH_State* state, MFH_TrackEntry* entry) {

@@ -39,7 +39,9 @@ struct MFH_TrackEntry {
   SampleTable staged;           // or none
   uint32_t stagedDescription;   // the media's description index of the staged samples
   int64_t stagedDescriptionID;  // its ID in the staged table
-  uint64_t stagedSamples;
+  uint64_t stagedSamples;       // in the staged table
+  uint64_t stagedAdded;         // the first of them, already added to the media
+  int64_t stagedAddedDuration;  // their decode duration
   uint32_t stagedRecords;
 };
 
