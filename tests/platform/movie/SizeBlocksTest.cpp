@@ -185,24 +185,24 @@ TEST_P(SizeBlocksTest, OffsetsMatchTheirExpansion) {
   }
 }
 
-TEST(SizeBlocks, EveryEncodingIsChosenSomewhere) {
+// The encodings of the blocks of the tables the first seeds fill.
+template <class Expansion>
+size_t EncodingsSeen() {
   std::set<Encoding> seen;
   for (uint32_t seed = 1; seed <= 8; ++seed) {
-    Expanded e;
+    Expansion e;
     Fill(e, seed);
     for (Encoding encoding : e.table.Encodings()) seen.insert(encoding);
   }
-  EXPECT_EQ(seen.size(), size_t(Encoding::kIndex8) + 1);
+  return seen.size();
+}
+
+TEST(SizeBlocks, EveryEncodingIsChosenSomewhere) {
+  EXPECT_EQ(EncodingsSeen<Expanded>(), size_t(Encoding::kIndex8) + 1);
 }
 
 TEST(OffsetBlocks, EveryEncodingIsChosenSomewhere) {
-  std::set<Encoding> seen;
-  for (uint32_t seed = 1; seed <= 8; ++seed) {
-    ExpandedOffsets e;
-    Fill(e, seed);
-    for (Encoding encoding : e.table.Encodings()) seen.insert(encoding);
-  }
-  EXPECT_EQ(seen.size(), size_t(Encoding::kPlain64) + 1);
+  EXPECT_EQ(EncodingsSeen<ExpandedOffsets>(), size_t(Encoding::kPlain64) + 1);
 }
 
 // Offsets near zero take the narrow encodings whatever their sign; the extremes read back.
