@@ -35,7 +35,7 @@ void SampleTable::Reserve(size_t runs) {
 void SampleTable::Reserve(size_t runs, uint64_t samples) {
   sizes_.Reserve(runs, samples);
   durations_.Reserve(runs);
-  compositionOffsets_.Reserve(runs);
+  compositionOffsets_.Reserve(runs, samples);
   descriptions_.Reserve(runs);
   flags_.Reserve(runs);
   sync_.Reserve(runs);
@@ -65,6 +65,7 @@ lv::OSErr SampleTable::AppendAll(std::span<const SampleRun> runs) {
   }
   for (const SampleRun& run : runs) Commit(run);
   sizes_.Trim();
+  compositionOffsets_.Trim();
   return lv::kNoErr;
 }
 

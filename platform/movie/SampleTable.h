@@ -1,7 +1,7 @@
-// A media's samples in decode order, stored compactly: sizes in blocks encoded by what they
-// hold, run-length tables of durations,
-// composition offsets, description indices and flags, chunks for the offsets and the sorted sync
-// samples. Look-ups by sample number and by decode time are binary searches.
+// A media's samples in decode order, stored compactly: sizes and composition offsets in blocks
+// encoded by what they hold, run-length tables of durations, description indices and flags,
+// chunks for the offsets and the sorted sync samples. Look-ups by sample number and by decode time
+// are binary searches.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include "host/HostTypes.h"
 #include "platform/PlatformApi.h"
 #include "platform/movie/ChunkTable.h"
+#include "platform/movie/OffsetBlocks.h"
 #include "platform/movie/RunTable.h"
 #include "platform/movie/Sample.h"
 #include "platform/movie/SampleIterator.h"
@@ -22,6 +23,7 @@ class LVP_API SampleTable {
  public:
   using Sizes = SizeBlocks;
   using Durations = SummedRunTable<int64_t, int64_t>;
+  using CompositionOffsets = OffsetBlocks;
 
   // Appends a run of samples: -50 for a negative duration, a description index 0 or a table
   // that would pass 2^32 - 1 samples; -108 when memory runs out. Nothing is added on failure.
@@ -52,7 +54,7 @@ class LVP_API SampleTable {
 
   const Sizes& SizeTable() const { return sizes_; }
   const Durations& DurationTable() const { return durations_; }
-  const RunTable<int64_t>& CompositionOffsetTable() const { return compositionOffsets_; }
+  const CompositionOffsets& CompositionOffsetTable() const { return compositionOffsets_; }
   const RunTable<uint32_t>& DescriptionTable() const { return descriptions_; }
   const RunTable<uint32_t>& FlagTable() const { return flags_; }  // all flags but kSampleNotSync
   const SyncTable& Sync() const { return sync_; }
@@ -69,7 +71,7 @@ class LVP_API SampleTable {
 
   Sizes sizes_;
   Durations durations_;
-  RunTable<int64_t> compositionOffsets_;
+  CompositionOffsets compositionOffsets_;
   RunTable<uint32_t> descriptions_;
   RunTable<uint32_t> flags_;
   SyncTable sync_;
