@@ -28,27 +28,91 @@ void CountedValues::Skip(uint32_t samples) {
   left_ -= samples < left_ ? samples : left_;
 }
 
-uint32_t SampleSizes::Next() {
+bool SampleSizes::Read(Place& place, uint32_t& size) const {
   bool read = true;
-  uint32_t size = table_.constantSize;
   if (table_.fieldBits == 32) {
-    read = entries_.Read32(size);
+    read = place.entries.Read32(size);
   } else if (table_.fieldBits == 16) {
     uint16_t narrow = 0;
-    read = entries_.Read16(narrow);
+    read = place.entries.Read16(narrow);
     size = narrow;
   } else if (table_.fieldBits == 8) {
     uint8_t narrow = 0;
-    read = entries_.Read8(narrow);
+    read = place.entries.Read8(narrow);
     size = narrow;
-  } else if (table_.fieldBits == 4) {
+  } else {
     // The first size of a pair is in the high half of its byte.
-    if (!secondHalf_) read = entries_.Read8(pair_);
-    size = secondHalf_ ? pair_ & 0x0F : pair_ >> 4;
-    secondHalf_ = !secondHalf_;
+    if (!place.secondHalf) read = place.entries.Read8(place.pair);
+    size = place.secondHalf ? place.pair & 0x0F : place.pair >> 4;
+    place.secondHalf = !place.secondHalf;
   }
+  return read;
+}
+
+uint32_t SampleSizes::Next() {
+  if (table_.fieldBits == 0) return table_.constantSize;
+  uint32_t size = 0;
+  bool read = Read(place_, size);
   failed_ = failed_ || !read;
+  if (alike_ > 0) --alike_;
   return read ? size : 0;
+}
+
+namespace {
+
+bool ReadWord(lv::ByteCursor& c, uint8_t& v) {
+  return c.Read8(v);
+}
+bool ReadWord(lv::ByteCursor& c, uint16_t& v) {
+  return c.Read16(v);
+}
+bool ReadWord(lv::ByteCursor& c, uint32_t& v) {
+  return c.Read32(v);
+}
+
+// How many sizes of `T` from the cursor's on equal the first, up to `limit`; 0 when none is left.
+template <class T>
+uint32_t CountRepeats(lv::ByteCursor entries, uint32_t limit) {
+  T first = 0, next = 0;
+  if (!ReadWord(entries, first)) return 0;
+  uint32_t count = 1;
+  while (count < limit && ReadWord(entries, next) && next == first) ++count;
+  return count;
+}
+
+}  // namespace
+
+uint32_t SampleSizes::Alike() {
+  if (table_.fieldBits == 0) return kAllAlike;
+  if (alike_ > 0) return alike_;
+  if (table_.fieldBits == 32) {
+    alike_ = CountRepeats<uint32_t>(place_.entries, kAllAlike);
+  } else if (table_.fieldBits == 16) {
+    alike_ = CountRepeats<uint16_t>(place_.entries, kAllAlike);
+  } else if (table_.fieldBits == 8) {
+    alike_ = CountRepeats<uint8_t>(place_.entries, kAllAlike);
+  } else {
+    Place ahead = place_;
+    uint32_t first = 0, size = 0;
+    if (Read(ahead, first)) {
+      alike_ = 1;
+      while (alike_ < kAllAlike && Read(ahead, size) && size == first) ++alike_;
+    }
+  }
+  return alike_ > 0 ? alike_ : 1;  // with none left, Next finds the table short
+}
+
+void SampleSizes::Skip(uint32_t samples) {
+  if (table_.fieldBits == 0 || samples == 0) return;
+  alike_ -= samples < alike_ ? samples : alike_;
+  uint32_t size = 0;
+  if (table_.fieldBits >= 8) {
+    if (!place_.entries.Skip(size_t(samples) * (table_.fieldBits / 8))) failed_ = true;
+    return;
+  }
+  for (uint32_t k = 0; k < samples; ++k) {
+    if (!Read(place_, size)) failed_ = true;
+  }
 }
 
 SyncSamples::SyncSamples(const std::optional<EntryTable>& table)

@@ -45,16 +45,24 @@ class CountedValues : public IteratorBase {
 
 class SampleSizes : public IteratorBase {
  public:
-  explicit SampleSizes(const SampleSizeTable& table) : table_(table), entries_(table.entries) {}
+  explicit SampleSizes(const SampleSizeTable& table) : table_(table), place_{table.entries} {}
   uint32_t Next();
-  uint32_t Alike() const { return table_.fieldBits == 0 ? kAllAlike : 1; }
-  void Skip(uint32_t) {}  // only a constant size has samples to skip, and nothing to read
+  // The listed sizes are looked ahead once each: a stretch of one size is found as it is met,
+  // and the samples after its first are then stepped past in one step.
+  uint32_t Alike();
+  void Skip(uint32_t samples);  // after Next, at most Alike() - 1 of the samples it counted
 
  private:
+  struct Place {
+    lv::ByteCursor entries;
+    uint8_t pair = 0;  // the byte of two 4-bit sizes whose second is next
+    bool secondHalf = false;
+  };
+  bool Read(Place& place, uint32_t& size) const;
+
   SampleSizeTable table_;
-  lv::ByteCursor entries_;
-  uint8_t pair_ = 0;  // the byte of two 4-bit sizes whose second is next
-  bool secondHalf_ = false;
+  Place place_;
+  uint32_t alike_ = 0;  // the samples from the next one on known to share its size
 };
 
 // Whether each sample is a sync sample; every one is without a table.
