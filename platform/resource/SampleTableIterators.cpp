@@ -1,5 +1,7 @@
 #include "platform/resource/SampleTableIterators.h"
 
+#include <cstring>
+
 #include "platform/resource/AtomView.h"
 
 namespace lvp::resource {
@@ -60,23 +62,17 @@ uint32_t SampleSizes::Next() {
 
 namespace {
 
-bool ReadWord(lv::ByteCursor& c, uint8_t& v) {
-  return c.Read8(v);
-}
-bool ReadWord(lv::ByteCursor& c, uint16_t& v) {
-  return c.Read16(v);
-}
-bool ReadWord(lv::ByteCursor& c, uint32_t& v) {
-  return c.Read32(v);
-}
-
-// How many sizes of `T` from the cursor's on equal the first, up to `limit`; 0 when none is left.
-template <class T>
-uint32_t CountRepeats(lv::ByteCursor entries, uint32_t limit) {
-  T first = 0, next = 0;
-  if (!ReadWord(entries, first)) return 0;
+// How many sizes of `Width` bytes from the cursor's on equal the first, up to `limit`; 0 when none
+// is left. Equal sizes are equal bytes, so the entries the cursor holds are compared as they are.
+template <size_t Width>
+uint32_t CountRepeats(const lv::ByteCursor& entries, uint32_t limit) {
+  const uint8_t* first = entries.Current();
+  size_t left = entries.Remaining() / Width;
+  if (left == 0) return 0;
   uint32_t count = 1;
-  while (count < limit && ReadWord(entries, next) && next == first) ++count;
+  while (count < limit && count < left &&
+         std::memcmp(first + size_t(count) * Width, first, Width) == 0)
+    ++count;
   return count;
 }
 
@@ -86,11 +82,11 @@ uint32_t SampleSizes::Alike() {
   if (table_.fieldBits == 0) return kAllAlike;
   if (alike_ > 0) return alike_;
   if (table_.fieldBits == 32) {
-    alike_ = CountRepeats<uint32_t>(place_.entries, kAllAlike);
+    alike_ = CountRepeats<4>(place_.entries, kAllAlike);
   } else if (table_.fieldBits == 16) {
-    alike_ = CountRepeats<uint16_t>(place_.entries, kAllAlike);
+    alike_ = CountRepeats<2>(place_.entries, kAllAlike);
   } else if (table_.fieldBits == 8) {
-    alike_ = CountRepeats<uint8_t>(place_.entries, kAllAlike);
+    alike_ = CountRepeats<1>(place_.entries, kAllAlike);
   } else {
     Place ahead = place_;
     uint32_t first = 0, size = 0;
