@@ -11,39 +11,111 @@ namespace lvp::resource {
 namespace {
 
 constexpr size_t kRunsPerBatch = 1024;
+constexpr size_t kSizesPerBatch = 16384;  // sizes listed for the runs of a batch, at most
 
-// Whether `next`, samples back to back, can join `run`.
-bool Continues(const lvp::SampleRun& run, const lvp::SampleRun& next) {
-  return run.count > 0 && next.size == run.size && next.duration == run.duration &&
-         next.compositionOffset == run.compositionOffset && next.flags == run.flags &&
-         next.descriptionIndex == run.descriptionIndex &&
-         next.dataOffset == run.dataOffset + uint64_t(run.size) * run.count;
+// The end of a run's bytes, given their size.
+uint64_t EndOf(const lvp::SampleRun& run, uint64_t bytes) {
+  return run.dataOffset + bytes;
 }
 
+// Whether `next`, samples back to back with `run`, differ from it in nothing but their size.
+bool SharesAllButSize(const lvp::SampleRun& run, const lvp::SampleRun& next) {
+  return next.duration == run.duration && next.compositionOffset == run.compositionOffset &&
+         next.flags == run.flags && next.descriptionIndex == run.descriptionIndex;
+}
+
+lvp::SampleRun Empty() {
+  lvp::SampleRun run;
+  run.count = 0;
+  return run;
+}
+
+// Gathers samples into runs and hands them to the media a batch at a time. Samples that differ
+// only in size, back to back, become one run with their sizes listed, so that the media's other
+// tables take one addition for all of them.
 class RunBatches {
  public:
   explicit RunBatches(lv::MediaRecord& media) : media_(media) {
     for (const lvp::SampleDescription& d : media.Descriptions())
       choices_.push_back({d.bytes, choices_.size() + 1});
     batch_.reserve(kRunsPerBatch);
+    listedSizes_.reserve(kRunsPerBatch);
+    sizes_.reserve(kSizesPerBatch);  // never grown: the batch's runs point into it
   }
 
-  lv::OSErr Add(const lvp::SampleRun& run) {
-    batch_.push_back(run);
-    return batch_.size() == kRunsPerBatch ? Flush() : lv::kNoErr;
+  // `samples` are samples of one size.
+  lv::OSErr Add(const lvp::SampleRun& samples) {
+    if (run_.count > 0 && SharesAllButSize(run_, samples) &&
+        samples.dataOffset == EndOf(run_, bytes_)) {
+      if (!listed_ && samples.size == run_.size) {
+        if (run_.count <= UINT32_MAX - samples.count) {
+          run_.count += samples.count;
+          bytes_ += uint64_t(samples.size) * samples.count;
+          return lv::kNoErr;
+        }
+      } else if (List(samples)) {
+        return lv::kNoErr;
+      }
+    }
+    if (lv::OSErr error = Close()) return error;
+    run_ = samples;
+    bytes_ = uint64_t(samples.size) * samples.count;
+    listed_ = false;
+    return lv::kNoErr;
+  }
+
+  lv::OSErr Finish() {
+    if (lv::OSErr error = Close()) return error;
+    return Flush();
+  }
+
+ private:
+  // Lists the sizes of the run and of `samples` after them, when they fit beside the batch's.
+  bool List(const lvp::SampleRun& samples) {
+    size_t listing = listed_ ? 0 : run_.count;
+    if (sizes_.capacity() - sizes_.size() < listing + uint64_t(samples.count)) return false;
+    if (!listed_) {
+      listedFrom_ = sizes_.size();
+      sizes_.insert(sizes_.end(), run_.count, run_.size);
+      listed_ = true;
+    }
+    sizes_.insert(sizes_.end(), samples.count, samples.size);
+    run_.count += samples.count;
+    bytes_ += uint64_t(samples.size) * samples.count;
+    return true;
+  }
+
+  lv::OSErr Close() {
+    if (run_.count == 0) return lv::kNoErr;
+    if (listed_) {
+      listedSizes_.resize(batch_.size());
+      listedSizes_.push_back(lvp::ListedSizes(sizes_).subspan(listedFrom_));
+    }
+    batch_.push_back(run_);
+    run_.count = 0;
+    listed_ = false;
+    bool full = batch_.size() == kRunsPerBatch || sizes_.size() > kSizesPerBatch / 2;
+    return full ? Flush() : lv::kNoErr;
   }
 
   lv::OSErr Flush() {
-    lv::OSErr error = media_.AppendRuns(batch_, choices_);
+    lv::OSErr error = media_.AppendRuns(batch_, choices_, listedSizes_);
     batch_.clear();
+    listedSizes_.clear();
+    sizes_.clear();
     // The tables were checked: values the media refuses are beyond what it can represent.
     return error == lv::kParamErr ? lv::kInvalidMovieResource : error;
   }
 
- private:
   lv::MediaRecord& media_;
   std::vector<lvp::DescriptionChoice> choices_;
   std::vector<lvp::SampleRun> batch_;
+  std::vector<lvp::ListedSizes> listedSizes_;  // by place in the batch, up to its last listed run
+  std::vector<uint32_t> sizes_;
+  lvp::SampleRun run_ = Empty();  // the run being gathered
+  uint64_t bytes_ = 0;            // of its samples
+  bool listed_ = false;           // its sizes are listed, from listedFrom_ in sizes_
+  size_t listedFrom_ = 0;
 };
 
 }  // namespace
@@ -59,8 +131,6 @@ lv::OSErr AddSamples(const SampleTables& tables, lv::MediaRecord& media) {
   SyncSamples sync(tables.syncSamples);
   DependencyFlags dependencies(tables.dependencies);
 
-  lvp::SampleRun run;
-  run.count = 0;
   for (uint32_t c = 0; c < tables.chunkCount; ++c) {
     ChunkInfo chunk = chunks.Next();
     uint64_t offset = chunk.offset;
@@ -85,23 +155,13 @@ lv::OSErr AddSamples(const SampleTables& tables, lv::MediaRecord& media) {
       dependencies.Skip(alike - 1);
       offset += uint64_t(samples.size) * alike;
       s += alike;
-      if (Continues(run, samples)) {
-        run.count += alike;
-        continue;
-      }
-      if (run.count > 0) {
-        if (lv::OSErr error = batches.Add(run)) return error;
-      }
-      run = samples;
+      if (lv::OSErr error = batches.Add(samples)) return error;
     }
-  }
-  if (run.count > 0) {
-    if (lv::OSErr error = batches.Add(run)) return error;
   }
   bool failed = chunks.Failed() || sizes.Failed() || durations.Failed() ||
                 (offsets && offsets->Failed()) || sync.Failed() || dependencies.Failed();
   if (failed) return lv::kInvalidMovieResource;
-  return batches.Flush();
+  return batches.Finish();
 }
 
 }  // namespace lvp::resource
