@@ -1,6 +1,7 @@
 #include "platform/resource/SampleRuns.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "host/HostErrors.h"
@@ -40,27 +41,50 @@ class RunBatches {
       choices_.push_back({d.bytes, choices_.size() + 1});
     batch_.reserve(kRunsPerBatch);
     listedSizes_.reserve(kRunsPerBatch);
-    sizes_.reserve(kSizesPerBatch);  // never grown: the batch's runs point into it
   }
 
   // `samples` are samples of one size.
   lv::OSErr Add(const lvp::SampleRun& samples) {
-    if (run_.count > 0 && SharesAllButSize(run_, samples) &&
-        samples.dataOffset == EndOf(run_, bytes_)) {
-      if (!listed_ && samples.size == run_.size) {
-        if (run_.count <= UINT32_MAX - samples.count) {
-          run_.count += samples.count;
-          bytes_ += uint64_t(samples.size) * samples.count;
-          return lv::kNoErr;
-        }
-      } else if (List(samples)) {
-        return lv::kNoErr;
-      }
+    if (Continues(samples) && !listed_ && samples.size == run_.size &&
+        run_.count <= UINT32_MAX - samples.count) {
+      run_.count += samples.count;
+      bytes_ += uint64_t(samples.size) * samples.count;
+      return lv::kNoErr;
     }
     if (lv::OSErr error = Close()) return error;
     run_ = samples;
     bytes_ = uint64_t(samples.size) * samples.count;
-    listed_ = false;
+    return lv::kNoErr;
+  }
+
+  // `samples` are samples whose sizes, `samples.count` of them, are read from `sizes`; `bytes`
+  // becomes their sum.
+  lv::OSErr AddListed(lvp::SampleRun samples, SampleSizes& sizes, uint64_t& bytes) {
+    bytes = 0;
+    for (uint32_t left = samples.count; left > 0;) {
+      if (!Continues(samples) || !List()) {
+        if (lv::OSErr error = Close()) return error;
+        run_ = samples;
+        run_.count = 0;
+        bytes_ = 0;
+        listed_ = true;
+        listedFrom_ = listedCount_;
+      }
+      // Closing a run that fills the list flushes the batch, so room is found on the next turn.
+      size_t room = kSizesPerBatch - listedCount_;
+      if (room == 0) {
+        if (lv::OSErr error = Close()) return error;
+        continue;
+      }
+      uint32_t taken = uint32_t(std::min<size_t>(left, room));
+      uint64_t sum = sizes.ReadInto(sizes_.get() + listedCount_, taken);
+      listedCount_ += taken;
+      run_.count += taken;
+      bytes_ += sum;
+      bytes += sum;
+      samples.dataOffset += sum;
+      left -= taken;
+    }
     return lv::kNoErr;
   }
 
@@ -70,18 +94,20 @@ class RunBatches {
   }
 
  private:
-  // Lists the sizes of the run and of `samples` after them, when they fit beside the batch's.
-  bool List(const lvp::SampleRun& samples) {
-    size_t listing = listed_ ? 0 : run_.count;
-    if (sizes_.capacity() - sizes_.size() < listing + uint64_t(samples.count)) return false;
-    if (!listed_) {
-      listedFrom_ = sizes_.size();
-      sizes_.insert(sizes_.end(), run_.count, run_.size);
-      listed_ = true;
-    }
-    sizes_.insert(sizes_.end(), samples.count, samples.size);
-    run_.count += samples.count;
-    bytes_ += uint64_t(samples.size) * samples.count;
+  // Whether `samples` can join the run being gathered, as far as their sizes allow.
+  bool Continues(const lvp::SampleRun& samples) const {
+    return run_.count > 0 && SharesAllButSize(run_, samples) &&
+           samples.dataOffset == EndOf(run_, bytes_);
+  }
+
+  // Lists the sizes of the run being gathered, when they fit beside the batch's.
+  bool List() {
+    if (listed_) return true;
+    if (kSizesPerBatch - listedCount_ < run_.count) return false;
+    listedFrom_ = listedCount_;
+    std::fill_n(sizes_.get() + listedCount_, run_.count, run_.size);
+    listedCount_ += run_.count;
+    listed_ = true;
     return true;
   }
 
@@ -89,12 +115,12 @@ class RunBatches {
     if (run_.count == 0) return lv::kNoErr;
     if (listed_) {
       listedSizes_.resize(batch_.size());
-      listedSizes_.push_back(lvp::ListedSizes(sizes_).subspan(listedFrom_));
+      listedSizes_.push_back(lvp::ListedSizes(sizes_.get() + listedFrom_, run_.count));
     }
     batch_.push_back(run_);
     run_.count = 0;
     listed_ = false;
-    bool full = batch_.size() == kRunsPerBatch || sizes_.size() > kSizesPerBatch / 2;
+    bool full = batch_.size() == kRunsPerBatch || listedCount_ > kSizesPerBatch / 2;
     return full ? Flush() : lv::kNoErr;
   }
 
@@ -102,7 +128,7 @@ class RunBatches {
     lv::OSErr error = media_.AppendRuns(batch_, choices_, listedSizes_);
     batch_.clear();
     listedSizes_.clear();
-    sizes_.clear();
+    listedCount_ = 0;
     // The tables were checked: values the media refuses are beyond what it can represent.
     return error == lv::kParamErr ? lv::kInvalidMovieResource : error;
   }
@@ -111,7 +137,10 @@ class RunBatches {
   std::vector<lvp::DescriptionChoice> choices_;
   std::vector<lvp::SampleRun> batch_;
   std::vector<lvp::ListedSizes> listedSizes_;  // by place in the batch, up to its last listed run
-  std::vector<uint32_t> sizes_;
+  // The listed sizes of the batch's runs and of the run being gathered; never moved, as the
+  // batch's runs point into it.
+  std::unique_ptr<uint32_t[]> sizes_ = std::make_unique_for_overwrite<uint32_t[]>(kSizesPerBatch);
+  size_t listedCount_ = 0;
   lvp::SampleRun run_ = Empty();  // the run being gathered
   uint64_t bytes_ = 0;            // of its samples
   bool listed_ = false;           // its sizes are listed, from listedFrom_ in sizes_
@@ -136,26 +165,28 @@ lv::OSErr AddSamples(const SampleTables& tables, lv::MediaRecord& media) {
     uint64_t offset = chunk.offset;
     for (uint32_t s = 0; s < chunk.samples;) {
       // The next samples that every table gives the same values, taken in one step.
-      uint32_t alike = std::min({chunk.samples - s, sizes.Alike(), durations.Alike(),
+      uint32_t alike = std::min({chunk.samples - s, durations.Alike(),
                                  offsets ? offsets->Alike() : IteratorBase::kAllAlike, sync.Alike(),
                                  dependencies.Alike()});
       lvp::SampleRun samples;
       samples.dataOffset = offset;
-      samples.size = sizes.Next();
+      samples.size = sizes.Constant();
       samples.duration = durations.Next();
       uint32_t composition = offsets ? offsets->Next() : 0;
       samples.compositionOffset = signedOffsets ? int64_t(int32_t(composition)) : composition;
       samples.flags = dependencies.Next() | (sync.Next() ? 0 : lvp::kSampleNotSync);
       samples.descriptionIndex = chunk.description;
       samples.count = alike;
-      sizes.Skip(alike - 1);
       durations.Skip(alike - 1);
       if (offsets) offsets->Skip(alike - 1);
       sync.Skip(alike - 1);
       dependencies.Skip(alike - 1);
-      offset += uint64_t(samples.size) * alike;
       s += alike;
-      if (lv::OSErr error = batches.Add(samples)) return error;
+      uint64_t bytes = uint64_t(samples.size) * alike;
+      lv::OSErr error =
+          sizes.Listed() ? batches.AddListed(samples, sizes, bytes) : batches.Add(samples);
+      if (error) return error;
+      offset += bytes;
     }
   }
   bool failed = chunks.Failed() || sizes.Failed() || durations.Failed() ||

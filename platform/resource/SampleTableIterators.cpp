@@ -1,7 +1,5 @@
 #include "platform/resource/SampleTableIterators.h"
 
-#include <cstring>
-
 #include "platform/resource/AtomView.h"
 
 namespace lvp::resource {
@@ -51,64 +49,41 @@ bool SampleSizes::Read(Place& place, uint32_t& size) const {
   return read;
 }
 
-uint32_t SampleSizes::Next() {
-  if (table_.fieldBits == 0) return table_.constantSize;
-  uint32_t size = 0;
-  bool read = Read(place_, size);
-  failed_ = failed_ || !read;
-  if (alike_ > 0) --alike_;
-  return read ? size : 0;
-}
-
 namespace {
 
-// How many sizes of `Width` bytes from the cursor's on equal the first, up to `limit`; 0 when none
-// is left. Equal sizes are equal bytes, so the entries the cursor holds are compared as they are.
+// Big-endian words of `Width` bytes from `bytes`, which the cursor has checked hold `count`.
 template <size_t Width>
-uint32_t CountRepeats(const lv::ByteCursor& entries, uint32_t limit) {
-  const uint8_t* first = entries.Current();
-  size_t left = entries.Remaining() / Width;
-  if (left == 0) return 0;
-  uint32_t count = 1;
-  while (count < limit && count < left &&
-         std::memcmp(first + size_t(count) * Width, first, Width) == 0)
-    ++count;
-  return count;
+uint64_t Words(const uint8_t* bytes, uint32_t count, uint32_t* out) {
+  uint64_t sum = 0;
+  for (uint32_t i = 0; i < count; ++i, bytes += Width) {
+    uint32_t word = 0;
+    for (size_t b = 0; b < Width; ++b) word = word << 8 | bytes[b];
+    out[i] = word;
+    sum += word;
+  }
+  return sum;
 }
 
 }  // namespace
 
-uint32_t SampleSizes::Alike() {
-  if (table_.fieldBits == 0) return kAllAlike;
-  if (alike_ > 0) return alike_;
-  if (table_.fieldBits == 32) {
-    alike_ = CountRepeats<4>(place_.entries, kAllAlike);
-  } else if (table_.fieldBits == 16) {
-    alike_ = CountRepeats<2>(place_.entries, kAllAlike);
-  } else if (table_.fieldBits == 8) {
-    alike_ = CountRepeats<1>(place_.entries, kAllAlike);
-  } else {
-    Place ahead = place_;
-    uint32_t first = 0, size = 0;
-    if (Read(ahead, first)) {
-      alike_ = 1;
-      while (alike_ < kAllAlike && Read(ahead, size) && size == first) ++alike_;
-    }
+uint64_t SampleSizes::ReadInto(uint32_t* out, uint32_t samples) {
+  // Whole bytes a size: the stretch is checked once, then read as words.
+  lv::ByteCursor stretch;
+  size_t width = table_.fieldBits / 8;
+  if (table_.fieldBits >= 8 && place_.entries.Sub(width * samples, stretch)) {
+    if (width == 4) return Words<4>(stretch.Current(), samples, out);
+    if (width == 2) return Words<2>(stretch.Current(), samples, out);
+    return Words<1>(stretch.Current(), samples, out);
   }
-  return alike_ > 0 ? alike_ : 1;  // with none left, Next finds the table short
-}
-
-void SampleSizes::Skip(uint32_t samples) {
-  if (table_.fieldBits == 0 || samples == 0) return;
-  alike_ -= samples < alike_ ? samples : alike_;
-  uint32_t size = 0;
-  if (table_.fieldBits >= 8) {
-    if (!place_.entries.Skip(size_t(samples) * (table_.fieldBits / 8))) failed_ = true;
-    return;
-  }
+  uint64_t sum = 0;
   for (uint32_t k = 0; k < samples; ++k) {
-    if (!Read(place_, size)) failed_ = true;
+    if (!Read(place_, out[k])) {
+      failed_ = true;
+      out[k] = 0;
+    }
+    sum += out[k];
   }
+  return sum;
 }
 
 SyncSamples::SyncSamples(const std::optional<EntryTable>& table)

@@ -43,14 +43,16 @@ class CountedValues : public IteratorBase {
   uint32_t value_ = 0;
 };
 
+// The sizes of the samples: one for all, or listed, which are read a stretch at a time into the
+// list a run of samples keeps.
 class SampleSizes : public IteratorBase {
  public:
   explicit SampleSizes(const SampleSizeTable& table) : table_(table), place_{table.entries} {}
-  uint32_t Next();
-  // The listed sizes are looked ahead once each: a stretch of one size is found as it is met,
-  // and the samples after its first are then stepped past in one step.
-  uint32_t Alike();
-  void Skip(uint32_t samples);  // after Next, at most Alike() - 1 of the samples it counted
+  bool Listed() const { return table_.fieldBits != 0; }
+  uint32_t Constant() const { return table_.constantSize; }
+  // Reads the next `samples` listed sizes into `sizes` (0 for each that is missing) and answers
+  // their sum.
+  uint64_t ReadInto(uint32_t* sizes, uint32_t samples);
 
  private:
   struct Place {
@@ -62,7 +64,6 @@ class SampleSizes : public IteratorBase {
 
   SampleSizeTable table_;
   Place place_;
-  uint32_t alike_ = 0;  // the samples from the next one on known to share its size
 };
 
 // Whether each sample is a sync sample; every one is without a table.

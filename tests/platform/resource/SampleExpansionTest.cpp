@@ -143,4 +143,29 @@ TEST_P(SampleExpansion, StretchesOfOneSizeMatchTheTables) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, SampleExpansion, testing::Range(1u, 41u));
 
+// Samples that differ only in size, more of them in one chunk than one addition to the media
+// lists, in chunks whose ends fall anywhere in a stretch: the calls of a long speech file.
+TEST(SampleExpansionAtLength, AChunkOfMoreSamplesThanABatchListsMatchesTheTables) {
+  RandomMedia m;
+  m.descriptions = 1;
+  Tables& t = m.tables;
+  constexpr uint32_t kChunkSamples[] = {40000, 1, 16384, 16385, 8193};
+  uint64_t offset = 5000;
+  int64_t decodeTime = 0;
+  for (uint32_t samples : kChunkSamples) {
+    t.stsc.push_back({uint32_t(t.chunkOffsets.size() + 1), samples, 1});
+    t.chunkOffsets.push_back(offset);
+    for (uint32_t i = 0; i < samples; ++i) {
+      uint32_t inCycle = uint32_t(t.sizes.size()) % 250;
+      uint32_t size = inCycle < 150 ? 32 : inCycle % 8 == 6 ? 6 : 1;
+      t.sizes.push_back(size);
+      m.samples.push_back({offset, size, decodeTime, 160, 0, 0, 1});
+      offset += size;
+      decodeTime += 160;
+    }
+  }
+  t.stts = {{uint32_t(m.samples.size()), 160}};
+  ExpectBuiltAsListed(m);
+}
+
 }  // namespace
