@@ -25,6 +25,20 @@ void ForEachSizeStretch(const SampleRun& run, ListedSizes sizes, Visit visit) {
   }
 }
 
+// The bytes of a run and the number of its stretches of one size, in passes simple enough to be
+// taken several sizes at a time.
+uint64_t BytesOf(const SampleRun& run, ListedSizes sizes) {
+  if (sizes.empty()) return uint64_t(run.size) * run.count;
+  uint64_t bytes = 0;
+  for (uint32_t size : sizes) bytes += size;
+  return bytes;
+}
+size_t StretchesOf(ListedSizes sizes) {
+  size_t changes = 0;
+  for (size_t i = 1; i < sizes.size(); ++i) changes += sizes[i] != sizes[i - 1];
+  return changes + 1;
+}
+
 ListedSizes SizesOf(std::span<const ListedSizes> listed, size_t run) {
   return run < listed.size() ? listed[run] : ListedSizes();
 }
@@ -78,12 +92,8 @@ lv::OSErr SampleTable::AppendAll(std::span<const SampleRun> runs,
     if (!sizes.empty() && sizes.size() != run.count) return lv::kParamErr;
     if (run.count == 0) continue;
     if (run.duration < 0 || run.descriptionIndex == 0) return lv::kParamErr;
-    uint64_t bytes = 0;
-    ForEachSizeStretch(run, sizes, [&](uint32_t size, uint32_t count) {
-      bytes += uint64_t(size) * count;
-      ++sizeRuns;
-    });
-    if (!RunFits(run, bytes, samples, decodeDuration)) return lv::kParamErr;
+    sizeRuns += StretchesOf(sizes);
+    if (!RunFits(run, BytesOf(run, sizes), samples, decodeDuration)) return lv::kParamErr;
     samples += run.count;
     added += run.count;
     decodeDuration += run.duration * int64_t(run.count);
