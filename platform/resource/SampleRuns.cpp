@@ -36,11 +36,15 @@ lvp::SampleRun Empty() {
 // tables take one addition for all of them.
 class RunBatches {
  public:
-  explicit RunBatches(lv::MediaRecord& media) : media_(media) {
+  // `listedSamples`: how many samples have their sizes listed in the tables.
+  RunBatches(lv::MediaRecord& media, uint32_t listedSamples)
+      : media_(media),
+        capacity_(std::min<size_t>(kSizesPerBatch, listedSamples)),
+        sizes_(std::make_unique_for_overwrite<uint32_t[]>(capacity_)) {
     for (const lvp::SampleDescription& d : media.Descriptions())
       choices_.push_back({d.bytes, choices_.size() + 1});
     batch_.reserve(kRunsPerBatch);
-    listedSizes_.reserve(kRunsPerBatch);
+    if (capacity_ > 0) listedSizes_.reserve(kRunsPerBatch);
   }
 
   // `samples` are samples of one size.
@@ -71,7 +75,7 @@ class RunBatches {
         listedFrom_ = listedCount_;
       }
       // Closing a run that fills the list flushes the batch, so room is found on the next turn.
-      size_t room = kSizesPerBatch - listedCount_;
+      size_t room = capacity_ - listedCount_;
       if (room == 0) {
         if (lv::OSErr error = Close()) return error;
         continue;
@@ -103,7 +107,7 @@ class RunBatches {
   // Lists the sizes of the run being gathered, when they fit beside the batch's.
   bool List() {
     if (listed_) return true;
-    if (kSizesPerBatch - listedCount_ < run_.count) return false;
+    if (capacity_ - listedCount_ < run_.count) return false;
     listedFrom_ = listedCount_;
     std::fill_n(sizes_.get() + listedCount_, run_.count, run_.size);
     listedCount_ += run_.count;
@@ -120,7 +124,7 @@ class RunBatches {
     batch_.push_back(run_);
     run_.count = 0;
     listed_ = false;
-    bool full = batch_.size() == kRunsPerBatch || listedCount_ > kSizesPerBatch / 2;
+    bool full = batch_.size() == kRunsPerBatch || listedCount_ > capacity_ / 2;
     return full ? Flush() : lv::kNoErr;
   }
 
@@ -139,7 +143,8 @@ class RunBatches {
   std::vector<lvp::ListedSizes> listedSizes_;  // by place in the batch, up to its last listed run
   // The listed sizes of the batch's runs and of the run being gathered; never moved, as the
   // batch's runs point into it.
-  std::unique_ptr<uint32_t[]> sizes_ = std::make_unique_for_overwrite<uint32_t[]>(kSizesPerBatch);
+  size_t capacity_;
+  std::unique_ptr<uint32_t[]> sizes_;
   size_t listedCount_ = 0;
   lvp::SampleRun run_ = Empty();  // the run being gathered
   uint64_t bytes_ = 0;            // of its samples
@@ -150,7 +155,7 @@ class RunBatches {
 }  // namespace
 
 lv::OSErr AddSamples(const SampleTables& tables, lv::MediaRecord& media) {
-  RunBatches batches(media);
+  RunBatches batches(media, tables.sizes.fieldBits != 0 ? tables.sampleCount : 0);
   Chunks chunks(tables);
   SampleSizes sizes(tables.sizes);
   CountedValues durations(tables.timeToSample);
