@@ -19,6 +19,9 @@
 
 namespace lvp {
 
+// The sizes of a run's samples, one each; empty for a run of one size.
+using ListedSizes = std::span<const uint32_t>;
+
 class LVP_API SampleTable {
  public:
   using Sizes = SizeBlocks;
@@ -28,8 +31,12 @@ class LVP_API SampleTable {
   // Appends a run of samples: -50 for a negative duration, a description index 0 or a table
   // that would pass 2^32 - 1 samples; -108 when memory runs out. Nothing is added on failure.
   [[nodiscard]] lv::OSErr Append(const SampleRun& run);
-  // Appends runs in order, all of them or, on failure, none.
-  [[nodiscard]] lv::OSErr AppendAll(std::span<const SampleRun> runs);
+  // Appends runs in order, all of them or, on failure, none. Where `listedSizes` has a list for
+  // a run (the same place), the run's samples have those sizes, one each, and its `size` is not
+  // looked at: samples that differ only in size are then one run. -50 too for a list of another
+  // length than its run's count.
+  [[nodiscard]] lv::OSErr AppendAll(std::span<const SampleRun> runs,
+                                    std::span<const ListedSizes> listedSizes = {});
   // Makes room for `runs` more appends that cannot then fail for want of memory.
   void Reserve(size_t runs);
 
@@ -64,10 +71,10 @@ class LVP_API SampleTable {
   size_t MemoryBytes() const;
 
  private:
-  // Room for `runs` more appends of `samples` in all.
-  void Reserve(size_t runs, uint64_t samples);
+  // Room for `runs` more appends of `samples` in all, whose sizes come in `sizeRuns` stretches.
+  void Reserve(size_t runs, size_t sizeRuns, uint64_t samples);
   // Appends a run that was checked, into room that was reserved.
-  void Commit(const SampleRun& run);
+  void Commit(const SampleRun& run, ListedSizes sizes);
 
   Sizes sizes_;
   Durations durations_;
