@@ -56,7 +56,7 @@ double Median(std::vector<double> values) {
 // A run through the small launcher, so that the peak is the program's own; none when it failed.
 std::optional<lvbench::ProcessRun> RunMeasured(const std::vector<std::string>& command) {
   std::string line = lvtest::ShellQuoted(RUN_MEASURED_PROGRAM);
-  for (const std::string& arg : command) line += " " + lvtest::ShellQuoted(arg);
+  for (const std::string& arg : command) (line += ' ') += lvtest::ShellQuoted(arg);
   lvtest::CommandResult run = lvtest::RunCommand(line);
   std::istringstream fields(run.output);
   lvbench::ProcessRun measured;

@@ -1,8 +1,6 @@
 // The movie writer on whatever the 3GPP importer makes of the input: each movie form is written
 // or refused for what it cannot hold; nothing but a complete file is ever left behind, and a
 // written 3GPP, 3GPP2 or MP4 file imports again to the movie that was written.
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -23,36 +21,6 @@ using namespace lv::fourcc_literals;
 constexpr int32_t kCanIdle = 0x10;
 constexpr int32_t kWantsIdle = 0x20;
 constexpr int kMostIdleCalls = 64;
-
-// A folder of this process's own for the outputs, emptied after each input and removed at the
-// process's end.
-class OutputFolder {
- public:
-  OutputFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "lv-fuzz-XXXXXX").string();
-    lvfuzz::Require(::mkdtemp(pattern.data()) != nullptr, "a folder for the outputs");
-    path_ = pattern;
-  }
-  ~OutputFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-const std::string& Folder() {
-  static const OutputFolder folder;
-  return folder.Path();
-}
-
-size_t FilesIn(const std::string& folder) {
-  size_t count = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++count;
-  return count;
-}
 
 // The refusals a write may end in for a fuzzed movie: a track the form cannot hold, durations
 // or offsets too long for the form's tables, sample bytes the source does not have (beyond its
@@ -80,15 +48,6 @@ constexpr Output kOutputs[] = {
     {"out.amr", false, {}},
 };
 
-lvfuzz::Bytes FileBytes(const std::string& path) {
-  lvfuzz::Bytes file;
-  std::FILE* in = std::fopen(path.c_str(), "rb");
-  lvfuzz::Require(in != nullptr, "the written file opens");
-  for (int c; (c = std::fgetc(in)) != EOF;) file.push_back(uint8_t(c));
-  std::fclose(in);
-  return file;
-}
-
 // The movie the 3GPP importer makes of the bytes; its result in `result`.
 lvp::MovieOwner Import(const lvfuzz::MemoryData& data, lv::ComponentResult& result) {
   lvp::MovieOwner movie = lvp::MakeMovie();
@@ -108,18 +67,18 @@ struct ReadBack {
 // Writes the movie in the output's form and, for a form the importer reads, imports the file
 // again; no movie when the write is refused or the form is not read back.
 ReadBack WriteAndReadBack(const lv::MovieRecord& movie, const Output& output) {
-  const std::string& folder = Folder();
+  const std::string& folder = lvfuzz::OutputFolder();
   lvp::ExportRequest request;
   request.path = folder + "/" + output.name;
   lvp::ExportOutcome written = lvp::ExportMovie(movie, request);
-  lvfuzz::Require(FilesIn(folder) == (written.result == 0 ? 1u : 0u),
+  lvfuzz::Require(lvfuzz::FilesIn(folder) == (written.result == 0 ? 1u : 0u),
                   "a write leaves its file when it succeeds and nothing when it fails",
                   written.result);
   lvfuzz::Require(written.result == 0 || IsRefusal(written.result),
                   "a write fails only for what the form cannot hold", written.result);
   ReadBack back;
   if (written.result == 0 && output.readsBack) {
-    back.file = std::make_unique<lvfuzz::MemoryData>(FileBytes(request.path));
+    back.file = std::make_unique<lvfuzz::MemoryData>(lvfuzz::FileBytes(request.path));
     lv::ComponentResult result = 0;
     back.movie = Import(*back.file, result);
     lvfuzz::ForgetNotices();

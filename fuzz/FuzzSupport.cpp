@@ -1,9 +1,12 @@
 #include "fuzz/FuzzSupport.h"
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -133,6 +136,44 @@ const Bytes& SourceFile(const char* relativePath) {
     if (at->second.empty()) Fail(relativePath, 0);
   }
   return at->second;
+}
+
+namespace {
+
+class TemporaryFolder {
+ public:
+  TemporaryFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "lv-fuzz-XXXXXX").string();
+    Require(::mkdtemp(pattern.data()) != nullptr, "a folder for the outputs");
+    path_ = pattern;
+  }
+  ~TemporaryFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace
+
+const std::string& OutputFolder() {
+  static const TemporaryFolder folder;
+  return folder.Path();
+}
+
+size_t FilesIn(const std::string& folder) {
+  size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++count;
+  return count;
+}
+
+Bytes FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  Require(in.good(), "the written file opens");
+  return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
 std::vector<TopBox> TopLevelBoxes(std::span<const uint8_t> file) {

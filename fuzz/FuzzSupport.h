@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "host/HostResources.h"
@@ -71,6 +72,13 @@ lv::ComponentInstance WarningTarget();
 
 // A file of the source tree (path relative to it), read once per process; fails when missing.
 const Bytes& SourceFile(const char* relativePath);
+
+// A folder of this process's own for written files, removed at the process's end.
+const std::string& OutputFolder();
+// The number of entries in a folder.
+size_t FilesIn(const std::string& folder);
+// A whole file's bytes; fails when it cannot be opened.
+Bytes FileBytes(const std::string& path);
 
 // A top-level box of a file, header included.
 struct TopBox {

@@ -163,6 +163,7 @@ constexpr SeedRule kRules[] = {
     {"visual_header", VisualConfigurations},
     {"amr", AmrFile},
     {"texml", TeXmlDocument},
+    {"subtitles", TeXmlDocument},
     {"tsml", TsmlDocument},
     {"text_encoding", EncodedText},
 };

@@ -38,7 +38,7 @@ find "${sources[@]}" -type f ! -name '*.sh' ! -name '*.md' -print0 |
 case $target in
   import3gpp | translate | build_movie | fragments | export) dict=boxes ;;
   es_descriptor | visual_header) dict=mpeg4 ;;
-  texml) dict=texml ;;
+  texml | subtitles) dict=texml ;;
   tsml | text_encoding) dict=tsml ;;
   *) dict= ;;
 esac

@@ -1,20 +1,20 @@
 // The registry with the host's own components in it. It lives above the component manager,
 // since the data handlers and codecs it registers are components themselves.
-#include <mutex>
-
 #include "platform/codecs/CodecComponents.h"
 #include "platform/components/Registry.h"
 #include "platform/data/DataHandlers.h"
 
 namespace lvp {
 
-// The host's own components are there before anyone looks.
+// The host's own components are there before anyone looks. Every component call looks, so
+// after the first the test is one load.
 Registry& Registry::Instance() {
-  static std::once_flag builtins;
-  std::call_once(builtins, [] {
+  static const bool registered = [] {
     RegisterDataHandlers();
     RegisterCodecComponents();
-  });
+    return true;
+  }();
+  (void)registered;
   return WithoutBuiltins();
 }
 

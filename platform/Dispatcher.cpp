@@ -3,7 +3,6 @@
 #include <array>
 #include <cstddef>
 #include <type_traits>
-#include <vector>
 
 #include "host/ExceptionWall.h"
 #include "host/HostErrors.h"
@@ -40,7 +39,8 @@ const DispatchRow kRows[] = {
 };
 
 // A selector's high 16 bits name its routine table, the low 16 bits the routine: indexed by
-// both, a look-up costs two loads, and every host call of the library makes one.
+// both, a look-up costs a few loads, and every host call of the library makes one. The index is
+// worked out when compiling, so that the first look-up builds nothing.
 constexpr uint32_t kRoutineTables = 64;
 #define HOST_OP(name, selector, result, params, args) selector,
 constexpr uint32_t kSelectors[] = {
@@ -48,34 +48,39 @@ constexpr uint32_t kSelectors[] = {
 };
 static_assert(std::all_of(std::begin(kSelectors), std::end(kSelectors),
                           [](uint32_t selector) { return (selector >> 16) < kRoutineTables; }));
+static_assert(std::size(kSelectors) < 0xFFFF);
 
-class OperationIndex {
- public:
-  OperationIndex() {
-    for (const DispatchRow& row : kRows) {
-      std::vector<lv::HostProc>& routines = tables_[row.selector >> 16];
-      size_t routine = row.selector & 0xFFFF;
-      if (routines.size() <= routine) routines.resize(routine + 1);
-      routines[routine] = row.operation ? row.walled : nullptr;
-    }
+// Where each routine table's slots begin in one array of slots; the last entry is the end.
+constexpr std::array<uint32_t, kRoutineTables + 1> kTableStarts = [] {
+  std::array<uint32_t, kRoutineTables + 1> starts{};
+  for (uint32_t selector : kSelectors) {
+    uint32_t& length = starts[(selector >> 16) + 1];
+    length = std::max(length, (selector & 0xFFFF) + 1);
   }
+  for (uint32_t table = 0; table < kRoutineTables; ++table) starts[table + 1] += starts[table];
+  return starts;
+}();
 
-  lv::HostProc Find(uint32_t selector) const {
-    uint32_t table = selector >> 16, routine = selector & 0xFFFF;
-    if (table >= kRoutineTables) return nullptr;
-    const std::vector<lv::HostProc>& routines = tables_[table];
-    return routine < routines.size() ? routines[routine] : nullptr;
-  }
-
- private:
-  std::array<std::vector<lv::HostProc>, kRoutineTables> tables_;
-};
+// Each slot's row in kRows, kNoRow where the table has no such routine; a later row of the same
+// selector has the last word.
+constexpr uint16_t kNoRow = 0xFFFF;
+constexpr std::array<uint16_t, kTableStarts[kRoutineTables]> kSlotRows = [] {
+  std::array<uint16_t, kTableStarts[kRoutineTables]> rows{};
+  for (uint16_t& row : rows) row = kNoRow;
+  for (size_t i = 0; i < std::size(kSelectors); ++i)
+    rows[kTableStarts[kSelectors[i] >> 16] + (kSelectors[i] & 0xFFFF)] = uint16_t(i);
+  return rows;
+}();
 
 }  // namespace
 
 lv::HostProc LookupOperation(uint32_t selector) noexcept {
-  static const OperationIndex index;
-  return index.Find(selector);
+  uint32_t table = selector >> 16, routine = selector & 0xFFFF;
+  if (table >= kRoutineTables || routine >= kTableStarts[table + 1] - kTableStarts[table])
+    return nullptr;
+  uint16_t row = kSlotRows[kTableStarts[table] + routine];
+  if (row == kNoRow || !kRows[row].operation) return nullptr;
+  return kRows[row].walled;
 }
 
 }  // namespace lvp

@@ -1,5 +1,7 @@
 #include "translate/MovieRewriter.h"
 
+#include <algorithm>
+
 #include "base/BoxReader.h"
 #include "base/ByteWriter.h"
 #include "host/HostErrors.h"
@@ -18,6 +20,14 @@ constexpr uint32_t kAtomHeaderSize = kBoxHeaderSize;
 constexpr BoxSizeRule kResourceAtoms = kCompactBoxes;
 constexpr uint32_t kGrowthStep = 1024;
 constexpr uint32_t kMaxHandleSize = 0x7FFFFFFF;
+
+// The rewritten resource is a little larger than the movie box (descriptions gain atoms): room
+// for that from the start spares growing the output, which would leave it half as large again
+// for as long as the movie is built from it.
+uint32_t OutputRoom(uint32_t sourceSize) {
+  uint64_t room = uint64_t(sourceSize) + sourceSize / 64 + 4096;
+  return uint32_t(std::min<uint64_t>(room, kMaxHandleSize));
+}
 
 constexpr AtomRow kTopLevelRows[] = {
     {"moov"_4cc, kAtomOnce | kAtomRequired, HandleMovie},
@@ -41,12 +51,11 @@ OSErr TranslateMovieResource(Handle* movieResource, ComponentInstance warningTar
   rewriter.brand = brand;
   rewriter.warningTarget = warningTarget;
   rewriter.lenient = lenient;
-  if (OSErr error = HostAllocHandleAlt(int32_t(rewriter.sourceSize), &rewriter.output)) {
-    return error;
-  }
+  uint32_t room = OutputRoom(rewriter.sourceSize);
+  if (OSErr error = HostAllocHandleAlt(int32_t(room), &rewriter.output)) return error;
   if (!rewriter.output) return kMemFullErr;
   UniqueHandle output(rewriter.output);
-  rewriter.outputCapacity = rewriter.sourceSize;
+  rewriter.outputCapacity = room;
 
   auto table = MakeHandlerTable(kTopLevelRows, nullptr);
   if (OSErr error = WalkAtoms(&rewriter, rewriter.sourceSize, table.data(), int(table.size()),

@@ -3,9 +3,10 @@
 #include <dlfcn.h>
 
 #include <algorithm>
-#include <filesystem>
+#include <cstdlib>
 #include <mutex>
 #include <new>
+#include <string_view>
 
 #include "host/HostErrors.h"
 #include "platform/components/Manifest.h"
@@ -107,11 +108,14 @@ const std::vector<MimeEntry>* MimeResource(int16_t id) {
 std::string DefaultManifestPath() {
   if (const char* env = std::getenv("LV_MANIFEST"); env && *env) return env;
   Dl_info self{};
-  if (dladdr(reinterpret_cast<void*>(&DefaultManifestPath), &self) && self.dli_fname)
-    return (std::filesystem::path(self.dli_fname).parent_path() / LV_PLUGIN_FROM_HOST /
-            kManifestFileName)
-        .string();
-  return kManifestFileName;
+  if (!dladdr(reinterpret_cast<void*>(&DefaultManifestPath), &self) || !self.dli_fname)
+    return kManifestFileName;
+  // The module's folder, kept as the loader wrote it: the library path read from the manifest
+  // is normalised.
+  std::string_view module(self.dli_fname);
+  size_t slash = module.rfind('/');
+  std::string path(module.substr(0, slash == std::string_view::npos ? 0 : slash + 1));
+  return path.append(LV_PLUGIN_FROM_HOST).append("/").append(kManifestFileName);
 }
 
 lv::ComponentResult CallComponent(lv::ComponentInstance ci, lv::ComponentParameters* params) {

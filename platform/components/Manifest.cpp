@@ -3,14 +3,24 @@
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <memory>
 
 namespace lvp {
 namespace {
 
 using rapidjson::Value;
+
+// The whole file; what cannot be read reads as no text, which is no manifest either.
+bool ReadText(const std::string& path, std::string& text) {
+  std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "rb"),
+                                                          &std::fclose);
+  if (!file) return false;
+  char block[4096];
+  while (size_t got = std::fread(block, 1, sizeof block, file.get())) text.append(block, got);
+  return true;
+}
 
 bool Fail(std::string& message, const std::string& path, const std::string& why) {
   message = path + ": " + why;
@@ -85,12 +95,11 @@ bool ParseFourCC(const std::string& text, lv::FourCC& code) {
 }
 
 bool ReadManifest(const std::string& path, Manifest& manifest, std::string& message) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Fail(message, path, "the manifest cannot be opened");
-  std::stringstream text;
-  text << in.rdbuf();
+  std::string text;
+  if (!ReadText(path, text)) return Fail(message, path, "the manifest cannot be opened");
+  // Parsed in place: the strings stay in the text, which outlives the document.
   rapidjson::Document doc;
-  doc.Parse(text.str().c_str());
+  doc.ParseInsitu(text.data());
   if (doc.HasParseError())
     return Fail(message, path,
                 std::string("the manifest is not valid JSON: ") +

@@ -103,14 +103,12 @@ lv::OSErr AmrModeSet(const lv::MediaRecord& media, std::span<uint8_t> buffer, ui
 // offset.
 bool TablesFit(const SampleTable& samples) {
   auto durations = samples.DurationTable().Values().Runs();
-  auto offsets = samples.CompositionOffsetTable().Runs();
+  const SampleTable::CompositionOffsets& offsets = samples.CompositionOffsetTable();
   return std::all_of(
              durations.begin(), durations.end(),
              [](const auto& r) { return r.value <= std::numeric_limits<uint32_t>::max(); }) &&
-         std::all_of(offsets.begin(), offsets.end(), [](const auto& r) {
-           return r.value >= std::numeric_limits<int32_t>::min() &&
-                  r.value <= std::numeric_limits<uint32_t>::max();
-         });
+         offsets.Least() >= std::numeric_limits<int32_t>::min() &&
+         offsets.Greatest() <= std::numeric_limits<uint32_t>::max();
 }
 
 lv::OSErr WriteBytes(OutputFile& out, std::span<const uint8_t> bytes) {

@@ -13,6 +13,17 @@ uint32_t RunLength(const RunTable<T>& table, size_t run) {
   return table.RunEnd(run) - table.Runs()[run].first;
 }
 
+// Calls `row(count, value)` for each stretch of samples of one offset, in order.
+template <class Row>
+void ForEachStretch(const SampleTable::CompositionOffsets& offsets, Row row) {
+  for (auto it = offsets.From(0); !it.AtEnd();) {
+    int64_t value = it.Value();
+    uint32_t count = 0;
+    for (; !it.AtEnd() && it.Value() == value; it.Next()) ++count;
+    row(count, value);
+  }
+}
+
 void PutDescriptions(lv::ByteWriter& out, std::span<const std::vector<uint8_t>> entries) {
   auto box = out.Open("stsd"_4cc);
   out.PutFullBoxHeader(0, 0).Put32(uint32_t(entries.size()));
@@ -30,15 +41,15 @@ void PutDecodeTimes(lv::ByteWriter& out, const SampleTable& samples) {
 }
 
 void PutCompositionOffsets(lv::ByteWriter& out, const SampleTable& samples) {
-  const RunTable<int64_t>& offsets = samples.CompositionOffsetTable();
-  auto runs = offsets.Runs();
-  if (std::all_of(runs.begin(), runs.end(), [](const auto& r) { return r.value == 0; })) return;
+  const SampleTable::CompositionOffsets& offsets = samples.CompositionOffsetTable();
+  if (offsets.Least() == 0 && offsets.Greatest() == 0) return;
+  uint32_t rows = 0;
+  ForEachStretch(offsets, [&rows](uint32_t, int64_t) { ++rows; });
   // Version 1 holds signed offsets.
-  bool negative = std::any_of(runs.begin(), runs.end(), [](const auto& r) { return r.value < 0; });
   auto box = out.Open("ctts"_4cc);
-  out.PutFullBoxHeader(negative ? 1 : 0, 0).Put32(uint32_t(runs.size()));
-  for (size_t run = 0; run < runs.size(); ++run)
-    out.Put32(RunLength(offsets, run)).Put32(uint32_t(runs[run].value));
+  out.PutFullBoxHeader(offsets.Least() < 0 ? 1 : 0, 0).Put32(rows);
+  ForEachStretch(
+      offsets, [&out](uint32_t count, int64_t value) { out.Put32(count).Put32(uint32_t(value)); });
   out.Close(box);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/export/SubtitleText.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <string_view>
@@ -33,18 +34,29 @@ void AppendTime(std::string& out, int64_t ms, char separator) {
   out += text;
 }
 
-// A blank line would end the cue, so line breaks in a row count as one.
+bool IsBlank(std::string_view line) {
+  return line.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+// A blank line would end the cue, so the text's lines of nothing but blanks are left out.
 void AppendText(std::string& out, std::string_view text, std::span<const Escape> escapes) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '\n' && i > 0 && text[i - 1] == '\n') continue;
-    const Escape* escape = nullptr;
-    for (const Escape& e : escapes)
-      if (e.c == c) escape = &e;
-    if (escape)
-      out += escape->as;
-    else
-      out += c;
+  bool first = true;
+  for (size_t start = 0; start <= text.size();) {
+    size_t end = std::min(text.find('\n', start), text.size());
+    std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    if (IsBlank(line)) continue;
+    if (!first) out += '\n';
+    first = false;
+    for (char c : line) {
+      const Escape* escape = nullptr;
+      for (const Escape& e : escapes)
+        if (e.c == c) escape = &e;
+      if (escape)
+        out += escape->as;
+      else
+        out += c;
+    }
   }
 }
 

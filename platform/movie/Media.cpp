@@ -63,7 +63,8 @@ lv::OSErr lv::MediaRecord::FinishEditing() {
 }
 
 lv::OSErr lv::MediaRecord::AppendRuns(std::span<lvp::SampleRun> runs,
-                                      std::span<const lvp::DescriptionChoice> descriptions) {
+                                      std::span<const lvp::DescriptionChoice> descriptions,
+                                      std::span<const lvp::ListedSizes> listedSizes) {
   for (const lvp::SampleRun& run : runs) {
     if (run.descriptionIndex == 0 || run.descriptionIndex > descriptions.size())
       return lv::kParamErr;
@@ -85,7 +86,7 @@ lv::OSErr lv::MediaRecord::AppendRuns(std::span<lvp::SampleRun> runs,
       }
       run.descriptionIndex = index;
     }
-    error = samples_.AppendAll(runs);
+    error = samples_.AppendAll(runs, listedSizes);
   } catch (const std::bad_alloc&) {
     error = lv::kMemFullErr;
   }

@@ -86,9 +86,11 @@ struct LVP_API lv::MediaRecord {
   // Appends runs of samples. Each run's description index counts, from 1, into `descriptions`
   // and is turned into the media's own index: the hinted one when it holds the same bytes, else
   // the first that does, else a copy added now. All or nothing: -50 for bad run values or
-  // description indices, -108 when memory runs out.
+  // description indices, -108 when memory runs out. Sizes listed for a run are as
+  // SampleTable::AppendAll takes them.
   [[nodiscard]] lv::OSErr AppendRuns(std::span<lvp::SampleRun> runs,
-                                     std::span<const lvp::DescriptionChoice> descriptions);
+                                     std::span<const lvp::DescriptionChoice> descriptions,
+                                     std::span<const lvp::ListedSizes> listedSizes = {});
   // Appends references to samples in the data reference, all of one description.
   [[nodiscard]] lv::OSErr AppendReferences(std::span<const uint8_t> description,
                                            std::span<lvp::SampleRun> runs);

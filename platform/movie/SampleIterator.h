@@ -8,6 +8,7 @@
 
 #include "platform/PlatformApi.h"
 #include "platform/movie/ChunkTable.h"
+#include "platform/movie/OffsetBlocks.h"
 #include "platform/movie/RunTable.h"
 #include "platform/movie/Sample.h"
 #include "platform/movie/SizeBlocks.h"
@@ -37,7 +38,7 @@ class LVP_API SampleIterator {
   std::span<const uint8_t> memory_;
   SizeBlocks::Iterator sizes_;
   SummedRunTable<int64_t, int64_t>::Iterator durations_;
-  RunTable<int64_t>::Iterator compositionOffsets_;
+  OffsetBlocks::Iterator compositionOffsets_;
   RunTable<uint32_t>::Iterator descriptions_;
   RunTable<uint32_t>::Iterator flags_;
   SyncTable::Iterator sync_;

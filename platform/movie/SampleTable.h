@@ -1,7 +1,7 @@
-// A media's samples in decode order, stored compactly: sizes in blocks encoded by what they
-// hold, run-length tables of durations,
-// composition offsets, description indices and flags, chunks for the offsets and the sorted sync
-// samples. Look-ups by sample number and by decode time are binary searches.
+// A media's samples in decode order, stored compactly: sizes and composition offsets in blocks
+// encoded by what they hold, run-length tables of durations, description indices and flags,
+// chunks for the offsets and the sorted sync samples. Look-ups by sample number and by decode time
+// are binary searches.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include "host/HostTypes.h"
 #include "platform/PlatformApi.h"
 #include "platform/movie/ChunkTable.h"
+#include "platform/movie/OffsetBlocks.h"
 #include "platform/movie/RunTable.h"
 #include "platform/movie/Sample.h"
 #include "platform/movie/SampleIterator.h"
@@ -18,16 +19,24 @@
 
 namespace lvp {
 
+// The sizes of a run's samples, one each; empty for a run of one size.
+using ListedSizes = std::span<const uint32_t>;
+
 class LVP_API SampleTable {
  public:
   using Sizes = SizeBlocks;
   using Durations = SummedRunTable<int64_t, int64_t>;
+  using CompositionOffsets = OffsetBlocks;
 
   // Appends a run of samples: -50 for a negative duration, a description index 0 or a table
   // that would pass 2^32 - 1 samples; -108 when memory runs out. Nothing is added on failure.
   [[nodiscard]] lv::OSErr Append(const SampleRun& run);
-  // Appends runs in order, all of them or, on failure, none.
-  [[nodiscard]] lv::OSErr AppendAll(std::span<const SampleRun> runs);
+  // Appends runs in order, all of them or, on failure, none. Where `listedSizes` has a list for
+  // a run (the same place), the run's samples have those sizes, one each, and its `size` is not
+  // looked at: samples that differ only in size are then one run. -50 too for a list of another
+  // length than its run's count.
+  [[nodiscard]] lv::OSErr AppendAll(std::span<const SampleRun> runs,
+                                    std::span<const ListedSizes> listedSizes = {});
   // Makes room for `runs` more appends that cannot then fail for want of memory.
   void Reserve(size_t runs);
 
@@ -52,7 +61,7 @@ class LVP_API SampleTable {
 
   const Sizes& SizeTable() const { return sizes_; }
   const Durations& DurationTable() const { return durations_; }
-  const RunTable<int64_t>& CompositionOffsetTable() const { return compositionOffsets_; }
+  const CompositionOffsets& CompositionOffsetTable() const { return compositionOffsets_; }
   const RunTable<uint32_t>& DescriptionTable() const { return descriptions_; }
   const RunTable<uint32_t>& FlagTable() const { return flags_; }  // all flags but kSampleNotSync
   const SyncTable& Sync() const { return sync_; }
@@ -62,14 +71,14 @@ class LVP_API SampleTable {
   size_t MemoryBytes() const;
 
  private:
-  // Room for `runs` more appends of `samples` in all.
-  void Reserve(size_t runs, uint64_t samples);
+  // Room for `runs` more appends of `samples` in all, whose sizes come in `sizeRuns` stretches.
+  void Reserve(size_t runs, size_t sizeRuns, uint64_t samples);
   // Appends a run that was checked, into room that was reserved.
-  void Commit(const SampleRun& run);
+  void Commit(const SampleRun& run, ListedSizes sizes);
 
   Sizes sizes_;
   Durations durations_;
-  RunTable<int64_t> compositionOffsets_;
+  CompositionOffsets compositionOffsets_;
   RunTable<uint32_t> descriptions_;
   RunTable<uint32_t> flags_;
   SyncTable sync_;

@@ -1,8 +1,9 @@
-// Sample sizes in blocks, each encoded by what it holds: a run where one size repeats, a small
-// dictionary with 1-, 2-, 4- or 8-bit indexes where few sizes occur, a plain 8-, 16- or 32-bit
-// array otherwise. The newest samples wait in an open block until it is full. A sample is
-// found by a binary search over the blocks and a bounded walk inside one; sums of whole blocks
-// are kept with the blocks. Samples are indexed from 0.
+// Per-sample values in blocks, each encoded by what it holds: a run where one value repeats, a
+// small dictionary with 1-, 2-, 4- or 8-bit indexes where few values occur, a plain 8-, 16-, 32-
+// or 64-bit array otherwise. The newest samples wait in an open block until it is full. A sample
+// is found by a binary search over the blocks and a bounded walk inside one; sums of whole blocks
+// are kept with the blocks (modulo 2^64). Samples are indexed from 0. Sample sizes are 32-bit
+// words; signed values are kept as 64-bit words by OffsetBlocks.
 #pragma once
 
 #include <cstddef>
@@ -13,23 +14,27 @@
 
 namespace lvp {
 
-class LVP_API SizeBlocks {
+enum class BlockEncoding : uint8_t {
+  kRun,
+  kPlain8,
+  kPlain16,
+  kPlain32,
+  kIndex1,
+  kIndex2,
+  kIndex4,
+  kIndex8,
+  kPlain64
+};
+
+template <class Word>
+class LVP_API ValueBlocks {
  public:
   static constexpr uint32_t kBlockSamples = 256;  // at most, in a block that is not a run
   static constexpr uint32_t kRunSamples = 64;     // an appended run this long is a block itself
 
-  enum class Encoding : uint8_t {
-    kRun,
-    kPlain8,
-    kPlain16,
-    kPlain32,
-    kIndex1,
-    kIndex2,
-    kIndex4,
-    kIndex8
-  };
+  using Encoding = BlockEncoding;
 
-  void Append(uint32_t size, uint32_t count);
+  void Append(Word value, uint32_t count);
   // Makes room for `runs` more appends of `samples` in all that cannot then fail for want of
   // memory.
   void Reserve(size_t runs, uint64_t samples);
@@ -40,8 +45,8 @@ class LVP_API SizeBlocks {
 
   uint32_t Count() const { return openFirst_ + uint32_t(open_.size()); }
   uint64_t Total() const { return total_; }
-  uint32_t At(uint32_t index) const;
-  // The sum of the sizes before `index` (index ≤ Count()).
+  Word At(uint32_t index) const;
+  // The sum of the values before `index` (index ≤ Count()).
   uint64_t SumBefore(uint32_t index) const;
   size_t MemoryBytes() const;
   // The encoding of each block, in order, for the tests.
@@ -51,10 +56,10 @@ class LVP_API SizeBlocks {
   // addition.
   class Iterator {
    public:
-    Iterator(const SizeBlocks& table, uint32_t index);
+    Iterator(const ValueBlocks& table, uint32_t index);
     bool AtEnd() const { return index_ >= table_->Count(); }
     uint32_t Index() const { return index_; }
-    uint32_t Value() const { return value_; }
+    Word Value() const { return value_; }
     uint64_t SumBefore() const { return sum_; }
     void Next() {
       sum_ += value_;
@@ -68,13 +73,13 @@ class LVP_API SizeBlocks {
    private:
     void Locate();
 
-    const SizeBlocks* table_;
+    const ValueBlocks* table_;
     uint32_t index_;
     uint64_t sum_;
     size_t block_ = 0;
     uint32_t blockEnd_ = 0;
     bool run_ = false;
-    uint32_t value_ = 0;
+    Word value_ = 0;
   };
   Iterator From(uint32_t index) const { return Iterator(*this, index); }
 
@@ -84,14 +89,14 @@ class LVP_API SizeBlocks {
     Encoding encoding;
     uint8_t lastWord;  // a dictionary's word count less one
     uint64_t sumBefore;
-    uint64_t data;  // a run's size, or where the block's bytes begin
+    uint64_t data;  // a run's value, or where the block's bytes begin
   };
 
   // The block that holds sample `index` (< Count()); blocks_.size() for the open block.
   size_t BlockOf(uint32_t index) const;
   uint32_t BlockEnd(size_t block) const;
-  uint32_t ValueAt(size_t block, uint32_t index) const;
-  void PushRun(uint32_t size, uint32_t count);
+  Word ValueAt(size_t block, uint32_t index) const;
+  void PushRun(Word value, uint32_t count);
   bool BytesSpare() const { return bytes_.capacity() > 2 * bytes_.size() + 1024; }
   bool BlocksSpare() const { return blocks_.capacity() > 2 * blocks_.size() + 64; }
   void Shrink() noexcept;
@@ -99,10 +104,15 @@ class LVP_API SizeBlocks {
 
   std::vector<Block> blocks_;
   std::vector<uint8_t> bytes_;
-  std::vector<uint32_t> open_;  // the sizes after the last block, fewer than kBlockSamples
+  std::vector<Word> open_;  // the values after the last block, fewer than kBlockSamples
   uint32_t openFirst_ = 0;
   uint64_t openSumBefore_ = 0;
   uint64_t total_ = 0;
 };
+
+extern template class ValueBlocks<uint32_t>;
+extern template class ValueBlocks<uint64_t>;
+
+using SizeBlocks = ValueBlocks<uint32_t>;
 
 }  // namespace lvp

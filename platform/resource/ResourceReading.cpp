@@ -19,18 +19,25 @@ bool EndsEarly(lv::OSErr error) {
   return error == lv::kEofErr || error == lv::kParamErr;
 }
 
+// The last byte of the payload is read first: once the reader has delivered it, the declared
+// size is believed and the payload is made that size at once, so that it is never copied to
+// grow.
 lv::OSErr ReadPayload(lv::MovieResourceReader reader, void* source, uint64_t offset, uint64_t size,
                       std::vector<uint8_t>& payload) {
   payload.clear();
-  while (payload.size() < size) {
-    if (offset > kLastOffset) return lv::kInvalidMovieResource;
-    uint32_t piece = uint32_t(std::min<uint64_t>(kResourcePiece, size - payload.size()));
-    size_t at = payload.size();
-    payload.resize(at + piece);
-    lv::OSErr error = reader(uint32_t(offset), piece, payload.data() + at, source);
+  if (size == 0) return lv::kNoErr;
+  if (offset + size - 1 > kLastOffset) return lv::kInvalidMovieResource;
+  uint8_t last = 0;
+  lv::OSErr error = reader(uint32_t(offset + size - 1), 1, &last, source);
+  if (EndsEarly(error)) return lv::kInvalidMovieResource;
+  if (error) return error;
+  payload.resize(size_t(size));
+  for (uint64_t done = 0; done < size;) {
+    uint32_t piece = uint32_t(std::min<uint64_t>(kResourcePiece, size - done));
+    error = reader(uint32_t(offset + done), piece, payload.data() + done, source);
     if (EndsEarly(error)) return lv::kInvalidMovieResource;
     if (error) return error;
-    offset += piece;
+    done += piece;
   }
   return lv::kNoErr;
 }

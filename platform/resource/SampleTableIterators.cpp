@@ -28,27 +28,62 @@ void CountedValues::Skip(uint32_t samples) {
   left_ -= samples < left_ ? samples : left_;
 }
 
-uint32_t SampleSizes::Next() {
+bool SampleSizes::Read(Place& place, uint32_t& size) const {
   bool read = true;
-  uint32_t size = table_.constantSize;
   if (table_.fieldBits == 32) {
-    read = entries_.Read32(size);
+    read = place.entries.Read32(size);
   } else if (table_.fieldBits == 16) {
     uint16_t narrow = 0;
-    read = entries_.Read16(narrow);
+    read = place.entries.Read16(narrow);
     size = narrow;
   } else if (table_.fieldBits == 8) {
     uint8_t narrow = 0;
-    read = entries_.Read8(narrow);
+    read = place.entries.Read8(narrow);
     size = narrow;
-  } else if (table_.fieldBits == 4) {
+  } else {
     // The first size of a pair is in the high half of its byte.
-    if (!secondHalf_) read = entries_.Read8(pair_);
-    size = secondHalf_ ? pair_ & 0x0F : pair_ >> 4;
-    secondHalf_ = !secondHalf_;
+    if (!place.secondHalf) read = place.entries.Read8(place.pair);
+    size = place.secondHalf ? place.pair & 0x0F : place.pair >> 4;
+    place.secondHalf = !place.secondHalf;
   }
-  failed_ = failed_ || !read;
-  return read ? size : 0;
+  return read;
+}
+
+namespace {
+
+// Big-endian words of `Width` bytes from `bytes`, which the cursor has checked hold `count`.
+template <size_t Width>
+uint64_t Words(const uint8_t* bytes, uint32_t count, uint32_t* out) {
+  uint64_t sum = 0;
+  for (uint32_t i = 0; i < count; ++i, bytes += Width) {
+    uint32_t word = 0;
+    for (size_t b = 0; b < Width; ++b) word = word << 8 | bytes[b];
+    out[i] = word;
+    sum += word;
+  }
+  return sum;
+}
+
+}  // namespace
+
+uint64_t SampleSizes::ReadInto(uint32_t* out, uint32_t samples) {
+  // Whole bytes a size: the stretch is checked once, then read as words.
+  lv::ByteCursor stretch;
+  size_t width = table_.fieldBits / 8;
+  if (table_.fieldBits >= 8 && place_.entries.Sub(width * samples, stretch)) {
+    if (width == 4) return Words<4>(stretch.Current(), samples, out);
+    if (width == 2) return Words<2>(stretch.Current(), samples, out);
+    return Words<1>(stretch.Current(), samples, out);
+  }
+  uint64_t sum = 0;
+  for (uint32_t k = 0; k < samples; ++k) {
+    if (!Read(place_, out[k])) {
+      failed_ = true;
+      out[k] = 0;
+    }
+    sum += out[k];
+  }
+  return sum;
 }
 
 SyncSamples::SyncSamples(const std::optional<EntryTable>& table)

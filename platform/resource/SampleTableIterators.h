@@ -43,18 +43,27 @@ class CountedValues : public IteratorBase {
   uint32_t value_ = 0;
 };
 
+// The sizes of the samples: one for all, or listed, which are read a stretch at a time into the
+// list a run of samples keeps.
 class SampleSizes : public IteratorBase {
  public:
-  explicit SampleSizes(const SampleSizeTable& table) : table_(table), entries_(table.entries) {}
-  uint32_t Next();
-  uint32_t Alike() const { return table_.fieldBits == 0 ? kAllAlike : 1; }
-  void Skip(uint32_t) {}  // only a constant size has samples to skip, and nothing to read
+  explicit SampleSizes(const SampleSizeTable& table) : table_(table), place_{table.entries} {}
+  bool Listed() const { return table_.fieldBits != 0; }
+  uint32_t Constant() const { return table_.constantSize; }
+  // Reads the next `samples` listed sizes into `sizes` (0 for each that is missing) and answers
+  // their sum.
+  uint64_t ReadInto(uint32_t* sizes, uint32_t samples);
 
  private:
+  struct Place {
+    lv::ByteCursor entries;
+    uint8_t pair = 0;  // the byte of two 4-bit sizes whose second is next
+    bool secondHalf = false;
+  };
+  bool Read(Place& place, uint32_t& size) const;
+
   SampleSizeTable table_;
-  lv::ByteCursor entries_;
-  uint8_t pair_ = 0;  // the byte of two 4-bit sizes whose second is next
-  bool secondHalf_ = false;
+  Place place_;
 };
 
 // Whether each sample is a sync sample; every one is without a table.

@@ -2,6 +2,7 @@
 // they hold, read back with the box reader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,22 @@ TEST(SampleTableBoxes, SamplesOfNoBytesAreListed) {
   EXPECT_EQ(boxes[3], (std::pair<std::string, std::vector<uint32_t>>{"stsz", {0, 0, 2, 0, 0}}));
   EXPECT_EQ(Boxes(SampleTable(), false)[3],
             (std::pair<std::string, std::vector<uint32_t>>{"stsz", {0, 0, 0}}));
+}
+
+// A row of 'ctts' is a stretch of one offset however the samples were appended: one at a time,
+// across the table's blocks, in a pattern of B-frames.
+TEST(SampleTableBoxes, CompositionOffsetRowsAreStretchesOfOneOffset) {
+  std::vector<Stretch> stretches;
+  for (int64_t offset : {1001, 3003, 0, 0, 3003, 0, 0}) stretches.push_back({1, 10, 1001, offset});
+  for (int i = 0; i < 300; ++i) stretches.push_back({1, 10, 1001, 0});
+  stretches.push_back({1, 10, 1001, 5});
+  stretches.push_back({700, 10, 1001, 5});
+  auto boxes = Boxes(TableOf(stretches), false);
+  auto ctts =
+      std::find_if(boxes.begin(), boxes.end(), [](const auto& b) { return b.first == "ctts"; });
+  ASSERT_NE(ctts, boxes.end());
+  EXPECT_EQ(ctts->second,
+            (std::vector<uint32_t>{0, 6, 1, 1001, 1, 3003, 2, 0, 1, 3003, 302, 0, 701, 5}));
 }
 
 }  // namespace

@@ -100,9 +100,11 @@ TEST_F(TextTrack, ASampleShownTwiceIsTwoCuesAndRatesScaleTheTimes) {
   EXPECT_EQ(Cues(), expected);
 }
 
-// A blank line would end a cue: line breaks in a row come out as one.
+// A blank line would end a cue: lines of nothing but blanks are left out, before, between and
+// after the text's lines.
 TEST(SubtitleFile, SubRipAndWebVttLayOutTheSameCues) {
-  const std::vector<TextCue> cues = {{0, 1500, "Hello"}, {3723004, 3724000, "a < b & c\n\nnext"}};
+  const std::vector<TextCue> cues = {{0, 1500, "Hello"},
+                                     {3723004, 3724000, "\n \t\na < b & c\n\n  \nnext\n "}};
   EXPECT_EQ(lvp::SubtitleFile(lvp::SubtitleStyle::kSubRip, cues),
             "1\n00:00:00,000 --> 00:00:01,500\nHello\n\n"
             "2\n01:02:03,004 --> 01:02:04,000\na < b & c\nnext\n\n");

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "host/HostErrors.h"
 #include "platform/movie/SampleTable.h"
@@ -88,6 +89,48 @@ TEST_P(SampleTables, KnowsTheDisplaySpanAndTheChunks) {
   EXPECT_EQ(table.DisplayStart(), start);
   EXPECT_EQ(table.DisplayEnd(), end);
   EXPECT_EQ(table.Chunks().ChunkCount(), chunkStarts);
+}
+
+// The same samples as runs of back-to-back samples that differ only in size, their sizes
+// listed: the table built from them must be the one built a run of one size at a time.
+TEST_P(SampleTables, SizesListedForRunsMakeTheSameTable) {
+  std::vector<lvp::SampleRun> runs;
+  std::vector<std::vector<uint32_t>> sizes;
+  uint64_t end = 0;
+  for (const SlowSample& s : slow.Samples()) {
+    const lvp::SampleRun* last = runs.empty() ? nullptr : &runs.back();
+    bool joins = last && s.offset == end && s.duration == last->duration &&
+                 s.compositionOffset == last->compositionOffset && s.flags == last->flags &&
+                 s.description == last->descriptionIndex && s.inMemory == last->inMemory;
+    if (!joins) {
+      runs.push_back(
+          {s.offset, 0, s.duration, s.compositionOffset, s.flags, s.description, 0, s.inMemory});
+      sizes.emplace_back();
+    }
+    ++runs.back().count;
+    sizes.back().push_back(s.size);
+    end = s.offset + s.size;
+  }
+  ASSERT_LT(runs.size(), slow.Samples().size() / 4) << "too few samples share a run to test";
+  std::vector<lvp::ListedSizes> listed(sizes.begin(), sizes.end());
+  lvp::SampleTable built;
+  ASSERT_EQ(built.AppendAll(runs, listed), 0);
+  const auto& samples = slow.Samples();
+  ASSERT_EQ(built.Count(), samples.size());
+  for (uint32_t i = 0; i < samples.size(); ++i) ExpectSame(built.At(i + 1), samples[i], i + 1);
+  EXPECT_EQ(built.DataBytes(), table.DataBytes());
+  EXPECT_EQ(built.DisplayStart(), table.DisplayStart());
+  EXPECT_EQ(built.DisplayEnd(), table.DisplayEnd());
+  EXPECT_EQ(built.Chunks().Chunks().size(), table.Chunks().Chunks().size());
+
+  // A list of another length than its run's count is refused, and nothing is added.
+  auto longer = std::ranges::find_if(sizes, [](const auto& list) { return list.size() > 1; });
+  ASSERT_NE(longer, sizes.end());
+  longer->pop_back();
+  listed[size_t(longer - sizes.begin())] = *longer;
+  lvp::SampleTable refused;
+  EXPECT_EQ(refused.AppendAll(runs, listed), lv::kParamErr);
+  EXPECT_EQ(refused.Count(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, SampleTables, testing::Values(3u, 11u, 500u, 65537u));

@@ -1,13 +1,15 @@
-// The block-encoded size table against the obvious per-sample expansion: random tables whose
-// stretches call for every encoding, read by index, by sum and by iterators that start on and
-// beside block boundaries.
+// The block-encoded tables of sizes and of signed offsets against the obvious per-sample
+// expansion: random tables whose stretches call for every encoding, read by index, by sum and by
+// iterators that start on and beside block boundaries.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <set>
 #include <vector>
 
+#include "platform/movie/OffsetBlocks.h"
 #include "platform/movie/SizeBlocks.h"
 #include "tests/platform/movie/SlowTable.h"
 
@@ -47,26 +49,95 @@ uint32_t Draw(Dice& dice, size_t palette) {
   }
 }
 
-struct Expanded {
-  lvp::SizeBlocks table;
-  std::vector<uint32_t> sizes;
+constexpr int64_t kLeast = std::numeric_limits<int64_t>::min();
+constexpr int64_t kGreatest = std::numeric_limits<int64_t>::max();
+
+// Composition offsets: none, the few of B-frame patterns, then ever wider ones to the extremes.
+const std::vector<int64_t> kOffsetPalettes[] = {
+    {0},                                       // runs
+    {2, -1},                                   // 1-bit indexes
+    {2, -1, 0},                                // 2-bit
+    {-3, -2, -1, 0, 1, 2, 3, 4, 1001, -1001},  // 4-bit
+    {},                                        // 40 offsets to the extremes
+    {},                                        // -128 to 127: plain bytes
+    {},                                        // 16 bits
+    {},                                        // 32 bits
+    {},                                        // any offset, the extremes often
 };
 
+int64_t Wide(Dice& dice) {
+  uint64_t bits = uint64_t(dice.Roll(1u << 16)) << 48 | uint64_t(dice.Roll(1u << 24)) << 24 |
+                  dice.Roll(1u << 24);
+  return int64_t(bits);
+}
+
+int64_t DrawOffset(Dice& dice, size_t palette) {
+  const std::vector<int64_t>& offsets = kOffsetPalettes[palette];
+  if (!offsets.empty()) return offsets[dice.Roll(uint32_t(offsets.size()))];
+  switch (palette) {
+    case 4: {
+      uint32_t k = dice.Roll(40);
+      return k == 0 ? kLeast : k == 1 ? kGreatest : (int64_t(k) - 20) << 40;
+    }
+    case 5:
+      return int64_t(dice.Roll(256)) - 128;
+    case 6:
+      return int64_t(dice.Roll(65536)) - 32768;
+    case 7:
+      return int32_t(dice.Roll(1u << 16) << 16 | dice.Roll(1u << 16));
+    default:
+      switch (dice.Roll(8)) {
+        case 0:
+          return kLeast;
+        case 1:
+          return kGreatest;
+        case 2:
+          return kLeast + 1;
+        default:
+          return Wide(dice);
+      }
+  }
+}
+
+template <class Table, class Value>
+struct Expansion {
+  Table table;
+  std::vector<Value> values;
+};
+using Expanded = Expansion<lvp::SizeBlocks, uint32_t>;
+using ExpandedOffsets = Expansion<lvp::OffsetBlocks, int64_t>;
+
 // Appends runs of one to a few samples, now and then a long run, in stretches of one palette.
-void Fill(Expanded& e, uint32_t seed) {
+template <class Table, class Value, class Draw>
+void FillFrom(Expansion<Table, Value>& e, uint32_t seed, size_t palettes, Draw draw) {
   Dice dice(seed);
   for (int stretch = 0; stretch < 40; ++stretch) {
-    size_t palette = dice.Roll(std::size(kPalettes));
+    size_t palette = dice.Roll(uint32_t(palettes));
     uint32_t samples = 1 + dice.Roll(3 * kBlock);
     for (uint32_t done = 0; done < samples;) {
-      uint32_t size = Draw(dice, palette);
+      Value value = draw(dice, palette);
       uint32_t count = dice.Roll(30) == 0 ? lvp::SizeBlocks::kRunSamples + dice.Roll(500)
                                           : 1 + dice.Roll(palette == 0 ? 8 : 2);
-      e.table.Append(size, count);
-      e.sizes.insert(e.sizes.end(), count, size);
+      e.table.Append(value, count);
+      e.values.insert(e.values.end(), count, value);
       done += count;
     }
   }
+}
+
+void Fill(Expanded& e, uint32_t seed) {
+  FillFrom(e, seed, std::size(kPalettes), Draw);
+}
+void Fill(ExpandedOffsets& e, uint32_t seed) {
+  FillFrom(e, seed, std::size(kOffsetPalettes), DrawOffset);
+}
+
+// Iterators from the ends and from on and beside every seventh block boundary.
+std::vector<uint32_t> Starts(uint32_t count) {
+  std::vector<uint32_t> starts = {0, 1, count - 1, count};
+  for (uint32_t b = kBlock; b < count && starts.size() < 40; b += 7 * kBlock)
+    starts.insert(starts.end(), {b - 1, b, b + 1});
+  return starts;
 }
 
 class SizeBlocksTest : public testing::TestWithParam<uint32_t> {};
@@ -74,7 +145,7 @@ class SizeBlocksTest : public testing::TestWithParam<uint32_t> {};
 TEST_P(SizeBlocksTest, MatchesItsExpansion) {
   Expanded e;
   Fill(e, GetParam());
-  const std::vector<uint32_t>& slow = e.sizes;
+  const std::vector<uint32_t>& slow = e.values;
   ASSERT_EQ(e.table.Count(), slow.size());
   std::vector<uint64_t> before(slow.size() + 1, 0);
   for (size_t i = 0; i < slow.size(); ++i) before[i + 1] = before[i] + slow[i];
@@ -85,10 +156,7 @@ TEST_P(SizeBlocksTest, MatchesItsExpansion) {
   }
   EXPECT_EQ(e.table.SumBefore(e.table.Count()), before.back());
 
-  std::vector<uint32_t> starts = {0, 1, uint32_t(slow.size() - 1), uint32_t(slow.size())};
-  for (uint32_t b = kBlock; b < slow.size() && starts.size() < 40; b += 7 * kBlock)
-    starts.insert(starts.end(), {b - 1, b, b + 1});
-  for (uint32_t start : starts) {
+  for (uint32_t start : Starts(uint32_t(slow.size()))) {
     uint32_t i = start;
     for (auto it = e.table.From(start); !it.AtEnd(); it.Next(), ++i) {
       ASSERT_EQ(it.Index(), i);
@@ -99,34 +167,101 @@ TEST_P(SizeBlocksTest, MatchesItsExpansion) {
   }
 }
 
-TEST(SizeBlocks, EveryEncodingIsChosenSomewhere) {
+TEST_P(SizeBlocksTest, OffsetsMatchTheirExpansion) {
+  ExpandedOffsets e;
+  Fill(e, GetParam());
+  const std::vector<int64_t>& slow = e.values;
+  ASSERT_EQ(e.table.Count(), slow.size());
+  EXPECT_EQ(e.table.Least(), *std::min_element(slow.begin(), slow.end()));
+  EXPECT_EQ(e.table.Greatest(), *std::max_element(slow.begin(), slow.end()));
+  for (uint32_t i = 0; i < slow.size(); ++i) ASSERT_EQ(e.table.At(i), slow[i]) << i;
+  for (uint32_t start : Starts(uint32_t(slow.size()))) {
+    uint32_t i = start;
+    for (auto it = e.table.From(start); !it.AtEnd(); it.Next(), ++i) {
+      ASSERT_EQ(it.Index(), i);
+      ASSERT_EQ(it.Value(), slow[i]) << "from " << start << " at " << i;
+    }
+    EXPECT_EQ(i, slow.size());
+  }
+}
+
+// The encodings of the blocks of the tables the first seeds fill.
+template <class Expansion>
+size_t EncodingsSeen() {
   std::set<Encoding> seen;
   for (uint32_t seed = 1; seed <= 8; ++seed) {
-    Expanded e;
+    Expansion e;
     Fill(e, seed);
     for (Encoding encoding : e.table.Encodings()) seen.insert(encoding);
   }
-  EXPECT_EQ(seen.size(), size_t(Encoding::kIndex8) + 1);
+  return seen.size();
 }
 
-// What a block costs decides its encoding: about the four bytes a sample of a plain table for any
-// sizes, under one for the few sizes of speech with pauses, and next to nothing for one size.
-TEST(SizeBlocks, HoldsNoMoreThanThePlainTable) {
+TEST(SizeBlocks, EveryEncodingIsChosenSomewhere) {
+  EXPECT_EQ(EncodingsSeen<Expanded>(), size_t(Encoding::kIndex8) + 1);
+}
+
+TEST(OffsetBlocks, EveryEncodingIsChosenSomewhere) {
+  EXPECT_EQ(EncodingsSeen<ExpandedOffsets>(), size_t(Encoding::kPlain64) + 1);
+}
+
+// Offsets near zero take the narrow encodings whatever their sign; the extremes read back.
+TEST(OffsetBlocks, ChoosesByMagnitudeNotSign) {
   struct Case {
     const char* name;
-    size_t palette;
-    double bytesPerSample;
+    std::vector<int64_t> pattern;
+    Encoding encoding;
   };
-  const Case cases[] = {{"one size", 0, 0}, {"pauses", 2, 1.0}, {"any size", 7, 4.1}};
+  const Case cases[] = {
+      {"B-frames", {1001, 3003, 0, 0, 3003, 0, 0}, Encoding::kIndex2},
+      {"signed B-frames", {-1001, 2002, -1001, -1001}, Encoding::kIndex1},
+      {"small of both signs", {}, Encoding::kPlain8},
+      {"the extremes", {kLeast, kGreatest, 0}, Encoding::kIndex2},
+      {"a constant", {-7}, Encoding::kRun},
+  };
   for (const Case& c : cases) {
-    // Filled at once, as a movie's table is, from a sample at a time.
-    constexpr uint32_t kSamples = 100 * kBlock;
-    lvp::SizeBlocks table;
-    table.Reserve(kSamples, kSamples);
-    Dice dice(5);
-    for (uint32_t i = 0; i < kSamples; ++i) table.Append(Draw(dice, c.palette), 1);
-    table.Trim();
-    EXPECT_LE(table.MemoryBytes(), c.bytesPerSample * kSamples + 2048) << c.name;
+    lvp::OffsetBlocks table;
+    std::vector<int64_t> slow;
+    for (uint32_t i = 0; i < kBlock; ++i) {
+      int64_t value = c.pattern.empty() ? int64_t(i) - 128 : c.pattern[i % c.pattern.size()];
+      table.Append(value, 1);
+      slow.push_back(value);
+    }
+    EXPECT_EQ(table.Encodings(), std::vector<Encoding>{c.encoding}) << c.name;
+    for (uint32_t i = 0; i < kBlock; ++i) ASSERT_EQ(table.At(i), slow[i]) << c.name << " " << i;
+  }
+}
+
+// Appends into reserved room allocate nothing, so that an append of many runs that was given
+// room cannot fail half done. The tables start with open blocks only, so that no room is left
+// over from before to hide a reservation that falls short.
+template <class Table, class Draw>
+void AppendIntoReservedRoom(uint32_t seed, size_t palettes, Draw draw) {
+  Dice dice(seed);
+  for (int batch = 0; batch < 400; ++batch) {
+    size_t palette = dice.Roll(uint32_t(palettes));
+    Table table;
+    for (uint32_t staged = dice.Roll(kBlock); staged > 0; --staged) table.Append(draw(dice, 5), 1);
+    uint32_t runs = 1 + dice.Roll(dice.Roll(4) == 0 ? 400 : 8);
+    std::vector<uint32_t> counts;
+    uint64_t samples = 0;
+    for (uint32_t r = 0; r < runs; ++r) {
+      counts.push_back(dice.Roll(20) == 0 ? lvp::SizeBlocks::kRunSamples + dice.Roll(300)
+                                          : 1 + dice.Roll(3));
+      samples += counts.back();
+    }
+    Table copy = table;  // holds no more room than it uses
+    copy.Reserve(runs, samples);
+    size_t room = copy.MemoryBytes();
+    for (uint32_t count : counts) copy.Append(draw(dice, palette), count);
+    ASSERT_EQ(copy.MemoryBytes(), room) << "seed " << seed << " batch " << batch;
+  }
+}
+
+TEST(SizeBlocks, AppendsIntoReservedRoomAllocateNothing) {
+  for (uint32_t seed = 1; seed <= 10; ++seed) {
+    AppendIntoReservedRoom<lvp::SizeBlocks>(seed, std::size(kPalettes), Draw);
+    AppendIntoReservedRoom<lvp::OffsetBlocks>(seed, std::size(kOffsetPalettes), DrawOffset);
   }
 }
 

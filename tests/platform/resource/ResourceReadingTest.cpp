@@ -15,7 +15,7 @@ lv::OSErr BuildFrom(ByteSource& source, lv::Movie movie) {
                                          alias.get(), "alis"_4cc);
 }
 
-TEST(ResourceReading, ReadsALargeResourceInPiecesOneAfterAnother) {
+TEST(ResourceReading, ReadsALargeResourceInPiecesOneAfterAnotherOnceItsEndIsRead) {
   Tables t;
   t.sizes.assign(200000, 0);
   for (size_t i = 0; i < t.sizes.size(); ++i) t.sizes[i] = uint32_t(100 + i % 7);
@@ -26,10 +26,12 @@ TEST(ResourceReading, ReadsALargeResourceInPiecesOneAfterAnother) {
   lvp::MovieOwner movie = lvp::MakeMovie();
   ASSERT_EQ(BuildFrom(source, movie.get()), 0);
   EXPECT_EQ(movie->IndexedTrack(1)->Media()->Samples().Count(), 200000u);
-  ASSERT_GT(source.reads.size(), 2u);
+  ASSERT_GT(source.reads.size(), 3u);
   EXPECT_EQ(source.reads[0], (std::pair<uint32_t, uint32_t>{0, 8}));
+  // The last byte proves the declared size before the payload is made that size.
+  EXPECT_EQ(source.reads[1], (std::pair<uint32_t, uint32_t>{uint32_t(source.bytes.size() - 1), 1}));
   uint64_t next = 8;
-  for (size_t i = 1; i < source.reads.size(); ++i) {
+  for (size_t i = 2; i < source.reads.size(); ++i) {
     EXPECT_EQ(source.reads[i].first, next);
     EXPECT_LE(source.reads[i].second, lvp::resource::kResourcePiece);
     next += source.reads[i].second;

@@ -2,6 +2,7 @@
 // lists.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <set>
 
 #include "tests/platform/movie/SlowTable.h"
@@ -30,14 +31,37 @@ struct RandomMedia {
   std::vector<ExpectedSample> samples;
 };
 
-RandomMedia MakeRandomMedia(uint32_t seed) {
+// Sizes either scattered (a quarter repeating the last) or in stretches of one size, from one
+// sample to several blocks of the built table long, in a field width chosen at random.
+enum class SizeModel { kScattered, kStretches };
+
+// The next sample's size under `model`; `left` counts the samples the current stretch still has.
+uint32_t NextSize(Dice& dice, SizeModel model, const Tables& t, uint32_t& left) {
+  if (model == SizeModel::kScattered)
+    return dice.Roll(4) == 0 && !t.sizes.empty() ? t.sizes.back() : dice.Roll(2000);
+  if (left > 0 && !t.sizes.empty()) {
+    --left;
+    return t.sizes.back();
+  }
+  constexpr uint32_t kLengths[] = {1, 2, 7, 63, 64, 65, 255, 256, 257, 600};
+  left = kLengths[dice.Roll(std::size(kLengths))] - 1;
+  uint32_t largest = t.compactBits ? (1u << t.compactBits) - 1 : 100000;
+  return dice.Roll(largest + 1);
+}
+
+RandomMedia MakeRandomMedia(uint32_t seed, SizeModel model = SizeModel::kScattered) {
   Dice dice(seed);
   RandomMedia m;
   Tables& t = m.tables;
   m.descriptions = 1 + dice.Roll(3);
   uint32_t chunks = 1 + dice.Roll(40);
+  uint32_t stretchLeft = 0;
+  if (model == SizeModel::kStretches) {
+    constexpr uint8_t kBits[] = {0, 4, 8, 16};
+    t.compactBits = kBits[dice.Roll(std::size(kBits))];
+  }
   t.co64 = dice.Roll(2) == 0;
-  uint32_t constant = dice.Roll(4) == 0 ? 1 + dice.Roll(500) : 0;
+  uint32_t constant = model == SizeModel::kScattered && dice.Roll(4) == 0 ? 1 + dice.Roll(500) : 0;
   bool hasComposition = dice.Roll(2) == 0;
   t.cttsVersion = uint8_t(dice.Roll(2));
   bool hasSync = dice.Roll(2) == 0;
@@ -50,7 +74,7 @@ RandomMedia MakeRandomMedia(uint32_t seed) {
   int64_t decodeTime = 0;
   for (uint32_t c = 1; c <= chunks; ++c) {
     if (c == 1 || dice.Roll(4) == 0) {
-      perChunk = dice.Roll(8);
+      perChunk = model == SizeModel::kStretches ? dice.Roll(300) : dice.Roll(8);
       description = 1 + dice.Roll(m.descriptions);
       t.stsc.push_back({c, perChunk, description});
     }
@@ -58,9 +82,7 @@ RandomMedia MakeRandomMedia(uint32_t seed) {
     t.chunkOffsets.push_back(offset);
     for (uint32_t s = 0; s < perChunk; ++s) {
       uint32_t number = uint32_t(m.samples.size()) + 1;
-      uint32_t size = constant                                ? constant
-                      : dice.Roll(4) == 0 && !t.sizes.empty() ? t.sizes.back()
-                                                              : dice.Roll(2000);
+      uint32_t size = constant ? constant : NextSize(dice, model, t, stretchLeft);
       if (!constant) t.sizes.push_back(size);
       uint32_t duration =
           dice.Roll(3) == 0 && !durations.empty() ? durations.back() : dice.Roll(900);
@@ -93,10 +115,8 @@ RandomMedia MakeRandomMedia(uint32_t seed) {
   return m;
 }
 
-class SampleExpansion : public testing::TestWithParam<uint32_t> {};
-
-TEST_P(SampleExpansion, EverySampleMatchesTheTables) {
-  RandomMedia m = MakeRandomMedia(GetParam());
+// Builds the media of `m` and compares every sample with the lists.
+void ExpectBuiltAsListed(const RandomMedia& m) {
   Box stsd("stsd");
   stsd.Full(0, 0).U32(m.descriptions);
   for (uint32_t d = 0; d < m.descriptions; ++d)
@@ -109,6 +129,43 @@ TEST_P(SampleExpansion, EverySampleMatchesTheTables) {
   ExpectSamples(media, m.samples);
 }
 
+class SampleExpansion : public testing::TestWithParam<uint32_t> {};
+
+TEST_P(SampleExpansion, EverySampleMatchesTheTables) {
+  ExpectBuiltAsListed(MakeRandomMedia(GetParam()));
+}
+
+// Stretches of one size are taken a stretch at a step: across chunks, at the lengths where the
+// built size table changes its blocks, in 32-, 16-, 8- and 4-bit fields.
+TEST_P(SampleExpansion, StretchesOfOneSizeMatchTheTables) {
+  ExpectBuiltAsListed(MakeRandomMedia(GetParam(), SizeModel::kStretches));
+}
+
 INSTANTIATE_TEST_SUITE_P(Seeds, SampleExpansion, testing::Range(1u, 41u));
+
+// Samples that differ only in size, more of them in one chunk than one addition to the media
+// lists, in chunks whose ends fall anywhere in a stretch: the calls of a long speech file.
+TEST(SampleExpansionAtLength, AChunkOfMoreSamplesThanABatchListsMatchesTheTables) {
+  RandomMedia m;
+  m.descriptions = 1;
+  Tables& t = m.tables;
+  constexpr uint32_t kChunkSamples[] = {40000, 1, 16384, 16385, 8193};
+  uint64_t offset = 5000;
+  int64_t decodeTime = 0;
+  for (uint32_t samples : kChunkSamples) {
+    t.stsc.push_back({uint32_t(t.chunkOffsets.size() + 1), samples, 1});
+    t.chunkOffsets.push_back(offset);
+    for (uint32_t i = 0; i < samples; ++i) {
+      uint32_t inCycle = uint32_t(t.sizes.size()) % 250;
+      uint32_t size = inCycle < 150 ? 32 : inCycle % 8 == 6 ? 6 : 1;
+      t.sizes.push_back(size);
+      m.samples.push_back({offset, size, decodeTime, 160, 0, 0, 1});
+      offset += size;
+      decodeTime += 160;
+    }
+  }
+  t.stts = {{uint32_t(m.samples.size()), 160}};
+  ExpectBuiltAsListed(m);
+}
 
 }  // namespace
