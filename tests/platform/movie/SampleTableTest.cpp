@@ -121,7 +121,7 @@ TEST_P(SampleTables, SizesListedForRunsMakeTheSameTable) {
   EXPECT_EQ(built.DataBytes(), table.DataBytes());
   EXPECT_EQ(built.DisplayStart(), table.DisplayStart());
   EXPECT_EQ(built.DisplayEnd(), table.DisplayEnd());
-  EXPECT_EQ(built.Chunks().Chunks().size(), table.Chunks().Chunks().size());
+  EXPECT_EQ(built.Chunks().ChunkCount(), table.Chunks().ChunkCount());
 
   // A list of another length than its run's count is refused, and nothing is added.
   auto longer = std::ranges::find_if(sizes, [](const auto& list) { return list.size() > 1; });
