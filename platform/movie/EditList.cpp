@@ -36,10 +36,9 @@ int64_t MovieToMediaDuration(int64_t movieDuration, TimeScales scales, lv::Fixed
                        Wide(scales.movie) * kNormalRate);
 }
 
-int64_t EditList::Duration() const {
-  int64_t total = 0;
-  for (const EditSegment& segment : segments_) total += segment.duration;
-  return total;
+void EditList::CountDuration() {
+  duration_ = 0;
+  for (const EditSegment& segment : segments_) duration_ += segment.duration;
 }
 
 int64_t EditList::LeadingEmptyDuration() const {
@@ -52,6 +51,9 @@ int64_t EditList::LeadingEmptyDuration() const {
 }
 
 size_t EditList::SplitAt(int64_t time, TimeScales scales) {
+  // At or past the end nothing is split; a last segment of no duration still starts at the end.
+  bool lastHasDuration = segments_.empty() || segments_.back().duration > 0;
+  if (time > duration_ || (time == duration_ && lastHasDuration)) return segments_.size();
   int64_t start = 0;
   for (size_t i = 0; i < segments_.size(); ++i) {
     EditSegment& segment = segments_[i];
@@ -92,11 +94,13 @@ lv::OSErr EditList::Insert(int64_t trackTime, int64_t mediaTime, int64_t mediaDu
       segments_.back().duration += gap.duration;
     else
       segments_.push_back(gap);
+    duration_ += gap.duration;
   }
 
   size_t at = SplitAt(trackTime, scales);
   if (at > 0 && Continues(segments_[at - 1], added)) {
     EditSegment& prev = segments_[at - 1];
+    duration_ -= prev.duration;
     if (prev.Empty()) {
       prev.duration += added.duration;
     } else {
@@ -105,9 +109,11 @@ lv::OSErr EditList::Insert(int64_t trackTime, int64_t mediaTime, int64_t mediaDu
       prev.mediaDuration += added.mediaDuration;
       prev.duration = MediaToMovieDuration(prev.mediaDuration, scales, prev.rate);
     }
+    duration_ += prev.duration;
     return lv::kNoErr;
   }
   segments_.insert(segments_.begin() + ptrdiff_t(at), added);
+  duration_ += added.duration;
   return lv::kNoErr;
 }
 
@@ -117,6 +123,7 @@ lv::OSErr EditList::Append(int64_t duration, int64_t mediaTime, lv::Fixed rate, 
   bool empty = mediaTime == kEmptyMediaTime;
   segments_.push_back(
       {duration, mediaTime, empty ? 0 : MovieToMediaDuration(duration, scales, rate), rate});
+  duration_ += duration;
   return lv::kNoErr;
 }
 
@@ -129,10 +136,12 @@ lv::OSErr EditList::Remove(int64_t start, int64_t duration, TimeScales scales) {
   size_t first = SplitAt(start, scales);
   size_t last = SplitAt(stop, scales);
   segments_.erase(segments_.begin() + ptrdiff_t(first), segments_.begin() + ptrdiff_t(last));
+  CountDuration();
   return lv::kNoErr;
 }
 
 bool EditList::PlaysMediaOver(int64_t start, int64_t duration) const {
+  if (start >= duration_) return false;
   int64_t begin = 0;
   for (const EditSegment& segment : segments_) {
     int64_t end = begin + segment.duration;
@@ -150,6 +159,7 @@ void EditList::RescaleMovieTime(lv::TimeScale oldMovieScale, TimeScales scales) 
         segment.Empty() ? DivideRounded(Wide(segment.duration) * scales.movie, Wide(oldMovieScale))
                         : MediaToMovieDuration(segment.mediaDuration, scales, segment.rate);
   }
+  CountDuration();
 }
 
 }  // namespace lvp

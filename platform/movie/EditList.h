@@ -38,8 +38,9 @@ LVP_API int64_t MovieToMediaDuration(int64_t movieDuration, TimeScales scales, l
 class LVP_API EditList {
  public:
   std::span<const EditSegment> Segments() const { return segments_; }
-  // The track's duration: the sum of its segments.
-  int64_t Duration() const;
+  // The track's duration: the sum of its segments, kept as they change, so that adding at the
+  // end costs the same however long the list is.
+  int64_t Duration() const { return duration_; }
   // The movie time before the first segment that plays media: the leading empty segments.
   int64_t LeadingEmptyDuration() const;
 
@@ -70,8 +71,10 @@ class LVP_API EditList {
   // Splits the segment that holds `time` strictly inside it; returns the index of the first
   // segment that starts at or after `time`.
   size_t SplitAt(int64_t time, TimeScales scales);
+  void CountDuration();
 
   std::vector<EditSegment> segments_;
+  int64_t duration_ = 0;
 };
 
 }  // namespace lvp

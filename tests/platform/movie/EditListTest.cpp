@@ -34,9 +34,15 @@ std::ostream& operator<<(std::ostream& os, const Seg& s) {
   return os << "{" << s.duration << ", " << s.mediaTime << ", " << s.rate << "}";
 }
 
+// The segments, once it is checked that the list's duration is still theirs.
 std::vector<Seg> Segments(const EditList& list) {
   std::vector<Seg> out;
-  for (const EditSegment& s : list.Segments()) out.push_back({s.duration, s.mediaTime, s.rate});
+  int64_t total = 0;
+  for (const EditSegment& s : list.Segments()) {
+    out.push_back({s.duration, s.mediaTime, s.rate});
+    total += s.duration;
+  }
+  EXPECT_EQ(list.Duration(), total);
   return out;
 }
 
@@ -177,6 +183,19 @@ TEST(EditList, AppendKeepsSegmentsAsGivenWithTheirExactDurations) {
   EXPECT_EQ(list.Append(-1, 0, kNormalRate, kFine), lv::kParamErr);
   EXPECT_EQ(list.Append(10, -2, kNormalRate, kFine), lv::kParamErr);
   EXPECT_EQ(list.Duration(), 12345 + 300 + 50);
+}
+
+// A coarser movie time scale can round an empty segment to nothing; media added at the end
+// still continues the segment before it, as if the empty one were not there.
+TEST(EditList, RescalingKeepsTheDurationAndAddingAtTheEndStillJoins) {
+  EditList list;
+  ASSERT_EQ(list.Insert(-1, 0, 600, kNormalRate, kSame), 0);
+  ASSERT_EQ(list.Append(1, kEmptyMediaTime, kNormalRate, kSame), 0);
+  constexpr lvp::TimeScales kCoarse{100, 600};
+  list.RescaleMovieTime(600, kCoarse);
+  EXPECT_EQ(Segments(list), (std::vector<Seg>{{100, 0}, {0, kEmptyMediaTime}}));
+  ASSERT_EQ(list.Insert(-1, 600, 600, kNormalRate, kCoarse), 0);
+  EXPECT_EQ(Segments(list), (std::vector<Seg>{{200, 0}, {0, kEmptyMediaTime}}));
 }
 
 TEST(EditList, KnowsItsOffsetAndWhereMediaPlays) {
