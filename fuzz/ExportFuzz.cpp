@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/MovieComparison.h"
@@ -41,8 +42,7 @@ struct Output {
 constexpr Output kOutputs[] = {
     {"out.3gp", true, {.descriptionBytes = false}},
     {"out.3g2", true, {.descriptionBytes = false}},
-    // The importer keeps text tracks only under the brands that show them, which MP4's is not.
-    {"out.mp4", true, {.dropsTextTracks = true, .descriptionBytes = false}},
+    {"out.mp4", true, {.textTracksAside = true, .descriptionBytes = false}},
     {"out.mov", false, {}},
     {"out.srt", false, {}},
     {"out.amr", false, {}},
@@ -62,6 +62,7 @@ lvp::MovieOwner Import(const lvfuzz::MemoryData& data, lv::ComponentResult& resu
 struct ReadBack {
   std::unique_ptr<lvfuzz::MemoryData> file;
   lvp::MovieOwner movie;
+  std::vector<uint32_t> leftOut;  // by the writer
 };
 
 // Writes the movie in the output's form and, for a form the importer reads, imports the file
@@ -76,7 +77,13 @@ ReadBack WriteAndReadBack(const lv::MovieRecord& movie, const Output& output) {
                   written.result);
   lvfuzz::Require(written.result == 0 || IsRefusal(written.result),
                   "a write fails only for what the form cannot hold", written.result);
+  for (uint32_t id : written.leftOut) {
+    const lv::TrackRecord* track = movie.TrackByID(id);
+    lvfuzz::Require(track && track->Media() && track->Media()->Descriptions().empty(),
+                    "only a track without a sample description is left out", long(id));
+  }
   ReadBack back;
+  back.leftOut = written.leftOut;
   if (written.result == 0 && output.readsBack) {
     back.file = std::make_unique<lvfuzz::MemoryData>(lvfuzz::FileBytes(request.path));
     lv::ComponentResult result = 0;
@@ -88,9 +95,9 @@ ReadBack WriteAndReadBack(const lv::MovieRecord& movie, const Output& output) {
   return back;
 }
 
-void RequireSame(const lv::MovieRecord& written, const lv::MovieRecord& readBack,
-                 const Output& output, lvfuzz::Comparison how) {
-  std::string difference = lvfuzz::FirstDifference(written, readBack, how);
+void RequireSame(const lv::MovieRecord& written, const ReadBack& back, const Output& output,
+                 lvfuzz::Comparison how) {
+  std::string difference = lvfuzz::FirstDifference(written, *back.movie, how, back.leftOut);
   if (difference.empty()) return;
   std::fprintf(stderr, "%s: %s\n", output.name, difference.c_str());
   lvfuzz::Fail("the written file imports to the movie that was written", 0);
@@ -108,11 +115,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const Output& output : kOutputs) {
     ReadBack back = WriteAndReadBack(*movie, output);
     if (!back.movie) continue;
-    RequireSame(*movie, *back.movie, output, output.compared);
+    RequireSame(*movie, back, output, output.compared);
     // What was read back is in the form's own descriptions: another write keeps every byte.
     ReadBack again = WriteAndReadBack(*back.movie, output);
     lvfuzz::Require(again.movie != nullptr, "a movie read back from a written file writes again");
-    RequireSame(*back.movie, *again.movie, output, {});
+    RequireSame(*back.movie, again, output, {});
   }
   return 0;
 }

@@ -22,12 +22,13 @@ std::string Differs(const char* what, size_t track, long a, long b) {
 }
 
 // The tracks with media that the reader is expected to keep, in order.
-std::vector<const lv::TrackRecord*> KeptTracks(const lv::MovieRecord& movie, Comparison how) {
+std::vector<const lv::TrackRecord*> KeptTracks(const lv::MovieRecord& movie, Comparison how,
+                                               std::span<const uint32_t> leftOut) {
   std::vector<const lv::TrackRecord*> kept;
   for (const auto& track : movie.Tracks()) {
     const lv::MediaRecord* media = track->Media();
-    if (!media) continue;
-    if (how.dropsTextTracks && media->HandlerType() == "text"_4cc) continue;
+    if (!media || std::find(leftOut.begin(), leftOut.end(), track->ID()) != leftOut.end()) continue;
+    if (how.textTracksAside && media->HandlerType() == "text"_4cc) continue;
     kept.push_back(track.get());
   }
   return kept;
@@ -118,12 +119,12 @@ std::string TracksDiffer(size_t n, const lv::TrackRecord& a, const lv::TrackReco
 }  // namespace
 
 std::string FirstDifference(const lv::MovieRecord& written, const lv::MovieRecord& readBack,
-                            Comparison how) {
+                            Comparison how, std::span<const uint32_t> leftOut) {
   if (written.Scale() != readBack.Scale())
     return "movie time scale " + std::to_string(written.Scale()) + " became " +
            std::to_string(readBack.Scale());
-  std::vector<const lv::TrackRecord*> a = KeptTracks(written, how);
-  std::vector<const lv::TrackRecord*> b = KeptTracks(readBack, {});
+  std::vector<const lv::TrackRecord*> a = KeptTracks(written, how, leftOut);
+  std::vector<const lv::TrackRecord*> b = KeptTracks(readBack, how, {});
   if (a.size() != b.size())
     return "track count " + std::to_string(a.size()) + " became " + std::to_string(b.size());
   for (size_t i = 0; i < a.size(); ++i)

@@ -2,6 +2,8 @@
 // sample descriptions, edits and samples, wherever the samples lie.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 #include "platform/movie/Movie.h"
@@ -9,14 +11,17 @@
 namespace lvfuzz {
 
 struct Comparison {
-  bool dropsTextTracks = false;  // the form's brand is one under which text tracks are not shown
+  // Whether the importer shows text tracks depends on the brand it settles on, which for an MP4
+  // file is not the form's own: text tracks are set aside on both sides.
+  bool textTracksAside = false;
   // The writer gives each description in the standard form of its family, so a first write may
   // change fields that form fixes; only the formats are compared then.
   bool descriptionBytes = true;
 };
 
 // The first difference between the movie read back and the movie written, or empty.
+// `leftOut`: the tracks the writer said it left out of the file.
 std::string FirstDifference(const lv::MovieRecord& written, const lv::MovieRecord& readBack,
-                            Comparison how);
+                            Comparison how, std::span<const uint32_t> leftOut = {});
 
 }  // namespace lvfuzz

@@ -34,6 +34,9 @@ struct ExportOutcome {
   // track the form holds) and its format (0 when the track has none, or there is no such track).
   uint32_t trackID = 0;
   lv::FourCC format = 0;
+  // Tracks of the movie not written: in a standard form, a track without a sample description
+  // (it holds no samples, and readers refuse a file with one).
+  std::vector<uint32_t> leftOut;
 };
 
 // The name of the form a path and an optional form name choose, or none when neither names one.

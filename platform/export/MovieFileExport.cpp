@@ -129,6 +129,10 @@ lv::OSErr CheckMovieFile(ExportJob& job) {
     const lv::MediaRecord* media = track->Media();
     // A track without media has nothing to write; an asked track is the only one written.
     if (!media || (job.request.trackID && track->ID() != job.request.trackID)) continue;
+    if (form->family && media->Descriptions().empty()) {
+      job.outcome.leftOut.push_back(track->ID());
+      continue;
+    }
     if (!EntriesOf(*media, *form, 0)) return RefuseTrack(job, track.get());
     if (!TablesFit(media->Samples())) return lv::kMediaTooLong;
     job.tracks.push_back(track.get());

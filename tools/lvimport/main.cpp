@@ -140,6 +140,10 @@ int WriteMovie(const lv::MovieRecord& movie, const Options& options) {
   }
   lvp::ExportOutcome outcome = lvp::ExportMovie(movie, request);
   bar.reset();
+  for (uint32_t track : outcome.leftOut)
+    std::fprintf(stderr,
+                 "lvimport: warning: %s: track %u has no sample description and is left out\n",
+                 options.output.c_str(), track);
   if (outcome.result == 0) return kAllImported;
   std::string what = options.output;
   if (outcome.result == lv::kFormCannotHoldTrack) {

@@ -478,3 +478,53 @@ TEST(WriteMovieFlags, DependencyFlagsSurviveTheWrite) {
 }
 
 }  // namespace
+
+namespace {
+
+// A track whose media has no sample description holds no samples, and readers refuse a file
+// with an empty description list: the standard forms leave it out and say so, the host's own
+// form keeps it, and lvimport warns of it.
+TEST(WriteMovieEmptyTrack, ATrackWithoutADescriptionIsLeftOutOfTheStandardForms) {
+  std::optional<fs::path> ffprobe = lvtest::FindProgram("ffprobe");
+  if (!ffprobe) GTEST_SKIP() << "ffprobe is not installed";
+  std::string message;
+  ASSERT_EQ(lvp::RegisterManifest(lvp::DefaultManifestPath(), &message), 0) << message;
+  lvp::ImportRequest source;
+  source.path = RealFilePath(Source::kSharedMedia, "", "h264_white_frame_sar_16_9.mp4").string();
+  lvp::ImportOutcome imported = lvp::ImportFile(source);
+  ASSERT_EQ(imported.result, 0);
+  lv::TrackRecord& empty = imported.movie->NewTrack(0, 0, 0x100);
+  lv::MediaRecord* media = nullptr;
+  ASSERT_EQ(empty.CreateMedia("soun"_4cc, 8000, media), 0);
+
+  lvtest::TempDir folder;
+  for (const char* name : {"out.3gp", "out.3g2", "out.mp4"}) {
+    SCOPED_TRACE(name);
+    lvp::ExportRequest request;
+    request.path = folder.File(name);
+    lvp::ExportOutcome written = lvp::ExportMovie(*imported.movie, request);
+    ASSERT_EQ(written.result, 0);
+    EXPECT_EQ(written.leftOut, std::vector<uint32_t>{empty.ID()});
+    lvtest::CommandResult probe =
+        lvtest::RunCommand(lvtest::ShellQuoted(ffprobe->string()) +
+                           " -v error -show_entries stream=codec_type -of csv=p=0 " +
+                           lvtest::ShellQuoted(request.path) + " 2>&1");
+    EXPECT_EQ(probe.output, "video\n");
+  }
+
+  lvp::ExportRequest own;
+  own.path = folder.File("out.mov");
+  lvp::ExportOutcome kept = lvp::ExportMovie(*imported.movie, own);
+  ASSERT_EQ(kept.result, 0);
+  EXPECT_TRUE(kept.leftOut.empty());
+  EXPECT_EQ(MovieJson({own.path})["movie"]["tracks"].Size(), 2u);
+
+  lvtest::ProgramResult run =
+      lvtest::RunLvimport({own.path, "--quiet", "-o", folder.File("again.mp4")});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "lvimport: warning: " + folder.File("again.mp4") + ": track " +
+                         std::to_string(empty.ID()) +
+                         " has no sample description and is left out\n");
+}
+
+}  // namespace
