@@ -68,13 +68,11 @@ OSErr BeginStaging(MFH_TrackEntry* entry, Media media, uint32_t descriptionIndex
   error = HostAddSampleDescriptionToTable(table.get(), description.get(), int32_t(descriptionIndex),
                                           &descriptionID);
   if (error) return error;
+  // The counts are 0 while nothing is staged: the track table starts cleared and TakeStaged
+  // clears them.
   entry->staged = table.release();
   entry->stagedDescription = descriptionIndex;
   entry->stagedDescriptionID = descriptionID;
-  entry->stagedSamples = 0;
-  entry->stagedAdded = 0;
-  entry->stagedAddedDuration = 0;
-  entry->stagedRecords = 0;
   return 0;
 }
 

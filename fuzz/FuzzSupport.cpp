@@ -131,8 +131,7 @@ const Bytes& SourceFile(const char* relativePath) {
   static std::map<std::string, Bytes> files;
   auto [at, added] = files.try_emplace(relativePath);
   if (added) {
-    std::ifstream in(std::string(LV_SOURCE_DIR) + "/" + relativePath, std::ios::binary);
-    at->second.assign(std::istreambuf_iterator<char>(in), {});
+    at->second = FileBytes(std::string(LV_SOURCE_DIR) + "/" + relativePath);
     if (at->second.empty()) Fail(relativePath, 0);
   }
   return at->second;
@@ -172,7 +171,7 @@ size_t FilesIn(const std::string& folder) {
 
 Bytes FileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  Require(in.good(), "the written file opens");
+  if (!in.good()) Fail(("a file that does not open: " + path).c_str(), 0);
   return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 

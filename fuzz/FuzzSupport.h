@@ -77,7 +77,7 @@ const Bytes& SourceFile(const char* relativePath);
 const std::string& OutputFolder();
 // The number of entries in a folder.
 size_t FilesIn(const std::string& folder);
-// A whole file's bytes; fails when it cannot be opened.
+// A whole file's bytes; fails the target when it cannot be opened.
 Bytes FileBytes(const std::string& path);
 
 // A top-level box of a file, header included.
