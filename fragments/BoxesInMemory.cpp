@@ -10,7 +10,7 @@ namespace lv {
 
 bool MFH_ParseBoxHeader(MFH_Bytes bytes, MFH_BoxHeader* header) {
   BoxHeader decoded;
-  if (!DecodeBoxHeader(bytes, kMFH_BoxSizes, decoded)) return false;
+  if (DecodeBoxHeader(bytes, kMFH_BoxSizes, decoded) != ParseReason::kNone) return false;
   *header = {decoded.type, decoded.headerSize, decoded.PayloadSize()};
   return true;
 }

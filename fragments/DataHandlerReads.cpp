@@ -52,7 +52,8 @@ namespace {
 OSErr DecodeTopLevelHeader(MFH_Bytes bytes, int64_t offset, FourCC* type, int64_t* payloadSize,
                            int64_t* payloadOffset) {
   BoxHeader header;
-  if (!DecodeBoxHeader(bytes, kMFH_BoxSizes, header)) return kInvalidMovieResource;
+  if (DecodeBoxHeader(bytes, kMFH_BoxSizes, header) != ParseReason::kNone)
+    return kInvalidMovieResource;
   // The box must end at an offset that a signed 64-bit value can hold.
   uint64_t room = offset < 0 ? 0 : uint64_t(std::numeric_limits<int64_t>::max() - offset);
   if (room < header.headerSize || header.PayloadSize() > room - header.headerSize)

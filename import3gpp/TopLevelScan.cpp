@@ -198,7 +198,8 @@ OSErr ReadTopLevelBoxHeader(DataHandler handler, int64_t* position, FourCC* type
       return error;
   }
   BoxHeader header;
-  if (!DecodeBoxHeader({bytes, length}, kTopLevelBoxes, header)) return kNoMovieFound;
+  if (DecodeBoxHeader({bytes, length}, kTopLevelBoxes, header) != ParseReason::kNone)
+    return kNoMovieFound;
   *type = header.type;
   *size = header.size;
   // A box that reaches beyond the largest offset there is cannot be passed over.

@@ -37,7 +37,8 @@ inline ByteCursor HandleCursor(Handle h) {
 inline bool EntryCursor(Handle h, ByteCursor& entry) {
   ByteCursor all = HandleCursor(h);
   BoxHeader header;
-  return DecodeBoxHeader({all.Current(), all.Remaining()}, kCompactBoxes, header) &&
+  return DecodeBoxHeader({all.Current(), all.Remaining()}, kCompactBoxes, header) ==
+             ParseReason::kNone &&
          all.Sub(size_t(header.size), entry);
 }
 

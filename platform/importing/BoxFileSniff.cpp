@@ -51,7 +51,7 @@ bool BeginsAsBoxes(lv::Handle dataRef, lv::FourCC dataRefType) {
   lv::BoxHeader header;
   std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(*head.get()),
                                  lv::kLargeBoxHeaderSize);
-  if (!lv::DecodeBoxHeader(bytes, lv::kIsoBoxes, header) || !Printable(header.type)) return false;
+  if (lv::DecodeBoxHeader(bytes, lv::kIsoBoxes, header) != lv::ParseReason::kNone || !Printable(header.type)) return false;
   const lv::FourCC* end = std::end(kLongBoxes);
   return header.toEnd || header.size <= uint64_t(fileSize) ||
          std::find(std::begin(kLongBoxes), end, header.type) != end;

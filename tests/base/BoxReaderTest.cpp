@@ -41,40 +41,51 @@ TEST(DecodeBoxHeader, SizesUnderEachRule) {
     std::string name;
     Bytes bytes;
     lv::BoxSizeRule rule;
-    bool decoded;
+    lv::ParseReason reason;
     uint32_t headerSize;
     uint64_t size;
     bool toEnd;
   } cases[] = {
-      {"compact", Header(20, "free"), lv::kCompactBoxes, true, 8, 20, false},
-      {"compact under the file rule", Header(20, "free"), lv::kIsoBoxes, true, 8, 20, false},
-      {"just a header", Header(8, "free"), lv::kCompactBoxes, true, 8, 8, false},
-      {"zero malformed", Header(0, "mdat"), lv::kCompactBoxes, false, 0, 0, false},
-      {"zero to the end", Header(0, "mdat"), lv::kIsoBoxes, true, 8, 0, true},
-      {"zero is an empty box", Header(0, "mdat"), kHeaderOnlyZero, true, 8, 8, false},
-      {"one without 64-bit sizes", LargeHeader(40, "mdat"), lv::kCompactBoxes, false, 0, 0, false},
-      {"one with a 64-bit size", LargeHeader(40, "mdat"), lv::kIsoBoxes, true, 16, 40, false},
-      {"64-bit size past 32 bits", LargeHeader(uint64_t(1) << 40, "mdat"), lv::kIsoBoxes, true, 16,
-       uint64_t(1) << 40, false},
-      {"64-bit zero is an empty box", LargeHeader(0, "mdat"), kHeaderOnlyZero, true, 16, 16, false},
-      {"64-bit zero malformed", LargeHeader(0, "mdat"), kLargeNoZero, false, 0, 0, false},
-      {"below a header", Header(7, "free"), lv::kIsoBoxes, false, 0, 0, false},
-      {"64-bit size below its header", LargeHeader(15, "mdat"), lv::kIsoBoxes, false, 0, 0, false},
-      {"64-bit size of just its header", LargeHeader(16, "mdat"), lv::kIsoBoxes, true, 16, 16,
+      {"compact", Header(20, "free"), lv::kCompactBoxes, lv::ParseReason::kNone, 8, 20, false},
+      {"compact under the file rule", Header(20, "free"), lv::kIsoBoxes, lv::ParseReason::kNone, 8,
+       20, false},
+      {"just a header", Header(8, "free"), lv::kCompactBoxes, lv::ParseReason::kNone, 8, 8, false},
+      {"zero malformed", Header(0, "mdat"), lv::kCompactBoxes, lv::ParseReason::kSizeZero, 0, 0,
        false},
-      {"below the caller's smallest", Header(85, "mp4v"), lv::kCompactBoxes.WithSmallest(86), false,
-       0, 0, false},
-      {"at the caller's smallest", Header(86, "mp4v"), lv::kCompactBoxes.WithSmallest(86), true, 8,
-       86, false},
-      {"truncated size field", Bytes{0, 0, 0}, lv::kIsoBoxes, false, 0, 0, false},
-      {"truncated type", Bytes{0, 0, 0, 8, 'f', 'r'}, lv::kIsoBoxes, false, 0, 0, false},
-      {"truncated 64-bit size", First(LargeHeader(40, "mdat"), 12), lv::kIsoBoxes, false, 0, 0,
+      {"zero to the end", Header(0, "mdat"), lv::kIsoBoxes, lv::ParseReason::kNone, 8, 0, true},
+      {"zero is an empty box", Header(0, "mdat"), kHeaderOnlyZero, lv::ParseReason::kNone, 8, 8,
        false},
+      {"one without 64-bit sizes", LargeHeader(40, "mdat"), lv::kCompactBoxes,
+       lv::ParseReason::kLargeSize, 0, 0, false},
+      {"one with a 64-bit size", LargeHeader(40, "mdat"), lv::kIsoBoxes, lv::ParseReason::kNone, 16,
+       40, false},
+      {"64-bit size past 32 bits", LargeHeader(uint64_t(1) << 40, "mdat"), lv::kIsoBoxes,
+       lv::ParseReason::kNone, 16, uint64_t(1) << 40, false},
+      {"64-bit zero is an empty box", LargeHeader(0, "mdat"), kHeaderOnlyZero,
+       lv::ParseReason::kNone, 16, 16, false},
+      {"64-bit zero malformed", LargeHeader(0, "mdat"), kLargeNoZero, lv::ParseReason::kSizeZero, 0,
+       0, false},
+      {"below a header", Header(7, "free"), lv::kIsoBoxes, lv::ParseReason::kSizeBelowHeader, 0, 0,
+       false},
+      {"64-bit size below its header", LargeHeader(15, "mdat"), lv::kIsoBoxes,
+       lv::ParseReason::kSizeBelowHeader, 0, 0, false},
+      {"64-bit size of just its header", LargeHeader(16, "mdat"), lv::kIsoBoxes,
+       lv::ParseReason::kNone, 16, 16, false},
+      {"below the caller's smallest", Header(85, "mp4v"), lv::kCompactBoxes.WithSmallest(86),
+       lv::ParseReason::kSizeBelowHeader, 0, 0, false},
+      {"at the caller's smallest", Header(86, "mp4v"), lv::kCompactBoxes.WithSmallest(86),
+       lv::ParseReason::kNone, 8, 86, false},
+      {"truncated size field", Bytes{0, 0, 0}, lv::kIsoBoxes, lv::ParseReason::kHeaderTruncated, 0,
+       0, false},
+      {"truncated type", Bytes{0, 0, 0, 8, 'f', 'r'}, lv::kIsoBoxes,
+       lv::ParseReason::kHeaderTruncated, 0, 0, false},
+      {"truncated 64-bit size", First(LargeHeader(40, "mdat"), 12), lv::kIsoBoxes,
+       lv::ParseReason::kHeaderTruncated, 0, 0, false},
   };
   for (const auto& c : cases) {
     lv::BoxHeader header;
-    ASSERT_EQ(lv::DecodeBoxHeader(c.bytes, c.rule, header), c.decoded) << c.name;
-    if (!c.decoded) continue;
+    ASSERT_EQ(lv::DecodeBoxHeader(c.bytes, c.rule, header), c.reason) << c.name;
+    if (c.reason != lv::ParseReason::kNone) continue;
     EXPECT_EQ(header.headerSize, c.headerSize) << c.name;
     EXPECT_EQ(header.size, c.size) << c.name;
     EXPECT_EQ(header.toEnd, c.toEnd) << c.name;
@@ -130,27 +141,76 @@ TEST(NextBox, ABoxToTheEndTakesTheRestOfItsParent) {
   EXPECT_TRUE(cursor.AtEnd());
 }
 
-TEST(NextBox, MalformedBoxesLeaveTheParentWhereItWas) {
+TEST(BoxIterator, AMalformedChildGivesItsReasonAndStaysWhereItIs) {
   const struct {
     std::string name;
     Bytes bytes;
     lv::BoxSizeRule rule;
+    lv::ParseReason reason;
   } cases[] = {
-      {"runs past its parent", Box("moov").Zeros(4).DeclaredSize(13).Build(), lv::kIsoBoxes},
-      {"64-bit size past its parent", Concat({LargeHeader(17, "mdat")}), lv::kIsoBoxes},
-      {"64-bit size past any offset", LargeHeader(UINT64_MAX, "mdat"), lv::kIsoBoxes},
-      {"size 0 where it is malformed", Header(0, "moov", {1, 2}), lv::kCompactBoxes},
-      {"size 1 where there are no 64-bit sizes", LargeHeader(16, "moov"), lv::kCompactBoxes},
-      {"size below a header", Box("moov").Zeros(4).DeclaredSize(4).Build(), lv::kIsoBoxes},
-      {"a header cut short", Bytes{0, 0, 0, 8, 'm', 'o', 'o'}, lv::kIsoBoxes},
-      {"nothing at all", Bytes{}, lv::kIsoBoxes},
+      {"runs past its parent", Box("moov").Zeros(4).DeclaredSize(13).Build(), lv::kIsoBoxes,
+       lv::ParseReason::kPastParent},
+      {"64-bit size past its parent", Concat({LargeHeader(17, "mdat")}), lv::kIsoBoxes,
+       lv::ParseReason::kPastParent},
+      {"64-bit size past any offset", LargeHeader(UINT64_MAX, "mdat"), lv::kIsoBoxes,
+       lv::ParseReason::kPastParent},
+      {"size 0 where it is malformed", Header(0, "moov", {1, 2}), lv::kCompactBoxes,
+       lv::ParseReason::kSizeZero},
+      {"size 1 where there are no 64-bit sizes", LargeHeader(16, "moov"), lv::kCompactBoxes,
+       lv::ParseReason::kLargeSize},
+      {"size below a header", Box("moov").Zeros(4).DeclaredSize(4).Build(), lv::kIsoBoxes,
+       lv::ParseReason::kSizeBelowHeader},
+      {"a header cut short", Bytes{0, 0, 0, 8, 'm', 'o', 'o'}, lv::kIsoBoxes,
+       lv::ParseReason::kHeaderTruncated},
+      {"a payload larger than the rule takes", LargeHeader(uint64_t(1) << 33, "mdat"),
+       lv::BoxSizeRule{lv::SizeZero::kMalformed, true, 8, UINT32_MAX},
+       lv::ParseReason::kPayloadTooLarge},
   };
   for (const auto& c : cases) {
-    lv::ByteCursor cursor = CursorOf(c.bytes);
+    Bytes parent = Concat({Box("free").Zeros(3).Build(), c.bytes});
+    lv::BoxIterator children(CursorOf(parent), c.rule);
     lv::Box box;
+    ASSERT_TRUE(children.Next(box)) << c.name;
+    EXPECT_EQ(box.offset, 0u) << c.name;
+    EXPECT_FALSE(children.Next(box)) << c.name;
+    EXPECT_EQ(children.Fault().reason, c.reason) << c.name;
+    EXPECT_EQ(children.Fault().offset, 11u) << c.name;
+    EXPECT_EQ(children.Fault().room, c.bytes.size()) << c.name;
+    EXPECT_EQ(children.Rest().Position(), 11u) << c.name;
+    EXPECT_FALSE(children.Next(box)) << c.name;  // it stays at the malformed child
+    lv::ByteCursor cursor = CursorOf(c.bytes);
     EXPECT_FALSE(lv::NextBox(cursor, c.rule, box)) << c.name;
     EXPECT_EQ(cursor.Position(), 0u) << c.name;
   }
+  lv::BoxIterator empty(lv::ByteCursor(), lv::kIsoBoxes);
+  lv::Box box;
+  EXPECT_FALSE(empty.Next(box));
+  EXPECT_EQ(empty.Fault().reason, lv::ParseReason::kNone);
+}
+
+TEST(ParseFailure, TellsThePathTheOffsetAndTheReasonWithItsSizes) {
+  lv::ParseFailure failure;
+  failure.reason = lv::ParseReason::kEntriesBeyondBox;
+  for (const char* type : {"moov", "trak", "mdia", "minf", "stbl", "stsz"}) {
+    uint32_t code = uint32_t(type[0]) << 24 | uint32_t(type[1]) << 16 | uint32_t(type[2]) << 8 |
+                    uint32_t(type[3]);
+    failure.path.Push(code, code == "trak"_4cc ? 2 : 0);
+  }
+  failure.offset = 8'000;
+  failure.entries = 4'194'312;
+  failure.needed = 4'194'312ull * 4;
+  failure.held = 7'000;
+  EXPECT_EQ(lv::DescribeParseFailure(failure, 412),
+            "moov/trak[2]/mdia/minf/stbl/stsz at 8,412: 4,194,312 entries need 16 MB, the box "
+            "holds 7 KB");
+  const struct {
+    uint64_t bytes;
+    const char* text;
+  } counts[] = {{0, "0 bytes"},        {1, "1 byte"},     {1023, "1,023 bytes"},
+                {1024, "1 KB"},        {1535, "1 KB"},    {1536, "2 KB"},
+                {1048063, "1,023 KB"}, {1048064, "1 MB"}, {uint64_t(3) << 30, "3 GB"},
+                {UINT64_MAX, "16 EB"}};
+  for (const auto& c : counts) EXPECT_EQ(lv::ByteCountText(c.bytes), c.text) << c.bytes;
 }
 
 TEST(FullBox, VersionAndFlagsAndTheFieldsAfterThem) {

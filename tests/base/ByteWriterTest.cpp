@@ -87,7 +87,8 @@ TEST(EncodeBoxHeader, SixtyFourBitsWhenTheSizeOutgrowsThirtyTwoOrWhenAsked) {
     lv::EncodedBoxHeader header = lv::EncodeBoxHeader("mdat"_4cc, c.payloadSize, c.form);
     ASSERT_EQ(header.length, c.length) << c.name;
     lv::BoxHeader decoded;
-    ASSERT_TRUE(lv::DecodeBoxHeader(header.Bytes(), lv::kIsoBoxes, decoded)) << c.name;
+    ASSERT_EQ(lv::DecodeBoxHeader(header.Bytes(), lv::kIsoBoxes, decoded), lv::ParseReason::kNone)
+        << c.name;
     EXPECT_EQ(decoded.type, "mdat"_4cc) << c.name;
     EXPECT_EQ(decoded.headerSize, c.length) << c.name;
     EXPECT_EQ(decoded.size, c.size) << c.name;

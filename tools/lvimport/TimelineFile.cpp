@@ -38,7 +38,9 @@ std::vector<uint64_t> FragmentOffsets(const std::string& file) {
     if (!in.seekg(std::streamoff(at)) || !in.read(reinterpret_cast<char*>(bytes.data()), length))
       break;
     lv::BoxHeader header;
-    if (!lv::DecodeBoxHeader({bytes.data(), size_t(length)}, lv::kIsoBoxes, header)) break;
+    if (lv::DecodeBoxHeader({bytes.data(), size_t(length)}, lv::kIsoBoxes, header) !=
+        lv::ParseReason::kNone)
+      break;
     if (header.type == "moof"_4cc) offsets.push_back(at);
     if (header.toEnd || header.size > size - at) break;
     at += header.size;
