@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "base/BoxReader.h"
@@ -93,72 +94,17 @@ inline void AppendBoxHeader(std::vector<uint8_t>& out, uint32_t type, uint64_t p
   for (uint32_t i = 0; i < header.length; ++i) out.push_back(header.bytes[i]);
 }
 
-// Bytes appended in order; boxes nest by opening and closing them in order.
-class ByteWriter {
+// Growable bytes in memory: what a ByteWriter writes into unless it is given other storage.
+class VectorStorage {
  public:
-  // A box opened and not yet closed.
-  struct OpenBox {
-    uint32_t type;
-    size_t start;
-    BoxSizeForm form;
-  };
-
-  ByteWriter& Put8(uint8_t value) {
-    bytes_.push_back(value);
-    return *this;
-  }
-  ByteWriter& Put16(uint16_t value) { return PutBig(value, 2); }
-  ByteWriter& Put24(uint32_t value) { return PutBig(value, 3); }
-  ByteWriter& Put32(uint32_t value) { return PutBig(value, 4); }
-  ByteWriter& Put64(uint64_t value) { return PutBig(value, 8); }
-  ByteWriter& PutBytes(std::span<const uint8_t> bytes) {
-    bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
-    return *this;
-  }
-  ByteWriter& PutBytes(const void* bytes, size_t size) {
-    return PutBytes({static_cast<const uint8_t*>(bytes), size});
-  }
-  ByteWriter& PutZeros(size_t count) {
-    bytes_.insert(bytes_.end(), count, 0);
-    return *this;
-  }
-  // Version and flags of a full box.
-  ByteWriter& PutFullBoxHeader(uint8_t version, uint32_t flags) {
-    return Put8(version).Put24(flags);
-  }
-  // The header of a box whose payload size is known before it is written.
-  ByteWriter& PutBoxHeader(uint32_t type, uint64_t payloadSize,
-                           BoxSizeForm form = BoxSizeForm::kCompact) {
-    AppendBoxHeader(bytes_, type, payloadSize, form);
-    return *this;
-  }
-
-  // A box whose size is patched when it is closed.
-  OpenBox Open(uint32_t type, BoxSizeForm form = BoxSizeForm::kCompact) {
-    OpenBox box{type, bytes_.size(), form};
-    PutBoxHeader(type, 0, form);
-    return box;
-  }
-  // Boxes opened inside it are closed first. A compact box that outgrew a 32-bit size has its
-  // payload moved up for the 64-bit size.
-  void Close(const OpenBox& box) {
-    uint32_t written = box.form == BoxSizeForm::kLarge ? kLargeBoxHeaderSize : kBoxHeaderSize;
-    EncodedBoxHeader header =
-        EncodeBoxHeader(box.type, bytes_.size() - box.start - written, box.form);
-    if (header.length > written)
-      bytes_.insert(bytes_.begin() + std::ptrdiff_t(box.start + written), header.length - written,
-                    0);
-    std::memcpy(bytes_.data() + box.start, header.bytes.data(), header.length);
-  }
-
-  // A field of 1 to 8 bytes at an offset already written; false when it does not fit.
-  [[nodiscard]] bool PutAt(size_t offset, size_t width, uint64_t value) {
-    return StoreBigAt(bytes_, offset, width, value);
-  }
-
+  uint8_t* Data() { return bytes_.data(); }
+  const uint8_t* Data() const { return bytes_.data(); }
   size_t Size() const { return bytes_.size(); }
-  std::span<const uint8_t> Bytes() const { return bytes_; }
-  // The bytes written; the writer is empty afterwards.
+  // Storage of another kind (a host handle) may fail to grow, and may move when it grows.
+  [[nodiscard]] bool Resize(size_t size) {
+    bytes_.resize(size);
+    return true;
+  }
   std::vector<uint8_t> Take() {
     std::vector<uint8_t> taken;
     taken.swap(bytes_);
@@ -166,12 +112,115 @@ class ByteWriter {
   }
 
  private:
-  ByteWriter& PutBig(uint64_t value, size_t width) {
-    AppendBig(bytes_, value, width);
-    return *this;
-  }
-
   std::vector<uint8_t> bytes_;
 };
+
+// A box opened and not yet closed.
+struct OpenBox {
+  uint32_t type;
+  size_t start;
+  BoxSizeForm form;
+};
+
+// Bytes appended in order into a storage; boxes nest by opening and closing them in order. A
+// storage that cannot grow fails the writer: it writes nothing more, and Failed() says so.
+template <class Storage>
+class BasicByteWriter {
+ public:
+  using OpenBox = lv::OpenBox;
+
+  BasicByteWriter() = default;
+  template <class... Args>
+  explicit BasicByteWriter(std::in_place_t, Args&&... args)
+      : storage_(std::forward<Args>(args)...) {}
+
+  BasicByteWriter& Put8(uint8_t value) { return PutBig(value, 1); }
+  BasicByteWriter& Put16(uint16_t value) { return PutBig(value, 2); }
+  BasicByteWriter& Put24(uint32_t value) { return PutBig(value, 3); }
+  BasicByteWriter& Put32(uint32_t value) { return PutBig(value, 4); }
+  BasicByteWriter& Put64(uint64_t value) { return PutBig(value, 8); }
+  // The low width bytes (1 to 8) of value.
+  BasicByteWriter& PutBig(uint64_t value, size_t width) {
+    if (uint8_t* at = Grow(width)) StoreBig(at, value, width);
+    return *this;
+  }
+  // The bytes may lie in what was written already: they are found again once the storage has
+  // moved.
+  BasicByteWriter& PutBytes(std::span<const uint8_t> bytes) {
+    if (bytes.empty()) return *this;
+    const uint8_t* base = storage_.Data();
+    bool own = base && bytes.data() >= base && bytes.data() < base + storage_.Size();
+    size_t from = own ? size_t(bytes.data() - base) : 0;
+    if (uint8_t* at = Grow(bytes.size()))
+      std::memmove(at, own ? storage_.Data() + from : bytes.data(), bytes.size());
+    return *this;
+  }
+  BasicByteWriter& PutBytes(const void* bytes, size_t size) {
+    return PutBytes({static_cast<const uint8_t*>(bytes), size});
+  }
+  BasicByteWriter& PutZeros(size_t count) {
+    if (uint8_t* at = Grow(count)) std::memset(at, 0, count);
+    return *this;
+  }
+  // Version and flags of a full box.
+  BasicByteWriter& PutFullBoxHeader(uint8_t version, uint32_t flags) {
+    return Put8(version).Put24(flags);
+  }
+  // The header of a box whose payload size is known before it is written.
+  BasicByteWriter& PutBoxHeader(uint32_t type, uint64_t payloadSize,
+                                BoxSizeForm form = BoxSizeForm::kCompact) {
+    return PutBytes(EncodeBoxHeader(type, payloadSize, form).Bytes());
+  }
+
+  // A box whose size is patched when it is closed.
+  OpenBox Open(uint32_t type, BoxSizeForm form = BoxSizeForm::kCompact) {
+    OpenBox box{type, Size(), form};
+    PutBoxHeader(type, 0, form);
+    return box;
+  }
+  // Boxes opened inside it are closed first. A compact box that outgrew a 32-bit size has its
+  // payload moved up for the 64-bit size.
+  void Close(const OpenBox& box) {
+    if (failed_ || box.start > Size()) return;
+    uint32_t written = box.form == BoxSizeForm::kLarge ? kLargeBoxHeaderSize : kBoxHeaderSize;
+    EncodedBoxHeader header = EncodeBoxHeader(box.type, Size() - box.start - written, box.form);
+    if (header.length > written) {
+      size_t end = Size();
+      if (!Grow(header.length - written)) return;
+      uint8_t* payload = storage_.Data() + box.start + written;
+      std::memmove(payload + (header.length - written), payload, end - box.start - written);
+    }
+    std::memcpy(storage_.Data() + box.start, header.bytes.data(), header.length);
+  }
+
+  // A field of 1 to 8 bytes at an offset already written; false when it does not fit.
+  [[nodiscard]] bool PutAt(size_t offset, size_t width, uint64_t value) {
+    return StoreBigAt(Written(), offset, width, value);
+  }
+
+  size_t Size() const { return storage_.Size(); }
+  bool Failed() const { return failed_; }
+  std::span<const uint8_t> Bytes() const { return {storage_.Data(), storage_.Size()}; }
+  std::span<uint8_t> Written() { return {storage_.Data(), storage_.Size()}; }
+  Storage& GetStorage() { return storage_; }
+  // The bytes written; the writer is empty afterwards.
+  std::vector<uint8_t> Take() { return storage_.Take(); }
+
+ private:
+  // Room for n more bytes at the end, or none once the storage could not grow.
+  uint8_t* Grow(size_t n) {
+    size_t at = storage_.Size();
+    if (failed_ || n > std::numeric_limits<size_t>::max() - at || !storage_.Resize(at + n)) {
+      failed_ = true;
+      return nullptr;
+    }
+    return storage_.Data() + at;
+  }
+
+  Storage storage_;
+  bool failed_ = false;
+};
+
+using ByteWriter = BasicByteWriter<VectorStorage>;
 
 }  // namespace lv

@@ -6,15 +6,14 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace lv {
+#include "base/SampleEntryFields.h"
 
-// Every sample entry, of any kind, begins with its size, format, six reserved bytes and this.
-constexpr size_t kSampleEntryDataRefIndex = 14;
+namespace lv {
 
 constexpr uint32_t kVideoEntryFixedSize = 86;
 // Offsets of the fixed part's fields.
-constexpr size_t kVideoEntrySize = 0;
-constexpr size_t kVideoEntryFormat = 4;
+constexpr size_t kVideoEntrySize = kSampleEntrySize;
+constexpr size_t kVideoEntryFormat = kSampleEntryFormat;
 constexpr size_t kVideoEntryDataRefIndex = kSampleEntryDataRefIndex;
 constexpr size_t kVideoEntryVersion = 16;
 constexpr size_t kVideoEntryRevisionLevel = 18;

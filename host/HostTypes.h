@@ -6,11 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/FourCC.h"
+
 namespace lv {
 
 using OSErr = int16_t;            // 0 is success; host codes pass through unchanged
 using ComponentResult = int32_t;  // import handlers widen their OSErr
-using FourCC = uint32_t;          // first character in the most significant byte
 using Fixed = int32_t;            // signed 16.16
 using Fract = int32_t;            // signed 2.30
 using TimeValue = int32_t;
@@ -18,17 +19,6 @@ using TimeScale = int32_t;
 using TimeValue64 = int64_t;
 using Boolean = uint8_t;
 
-constexpr FourCC MakeFourCC(const char (&s)[5]) {
-  return (FourCC(uint8_t(s[0])) << 24) | (FourCC(uint8_t(s[1])) << 16) |
-         (FourCC(uint8_t(s[2])) << 8) | FourCC(uint8_t(s[3]));
-}
-namespace fourcc_literals {
-constexpr FourCC operator""_4cc(const char* s, size_t n) {
-  return n == 4 ? (FourCC(uint8_t(s[0])) << 24) | (FourCC(uint8_t(s[1])) << 16) |
-                      (FourCC(uint8_t(s[2])) << 8) | FourCC(uint8_t(s[3]))
-                : throw "a four-character code has four characters";
-}
-}  // namespace fourcc_literals
 
 // A handle is real double indirection: *h is the data and may move when the handle grows,
 // unless the handle is pinned.
