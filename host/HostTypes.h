@@ -19,11 +19,13 @@ using TimeScale = int32_t;
 using TimeValue64 = int64_t;
 using Boolean = uint8_t;
 
-
 // A handle is real double indirection: *h is the data and may move when the handle grows,
 // unless the handle is pinned.
 using Handle = char**;
 using Ptr = char*;
+
+// Why a box could not be read (base/ParseFailure.h).
+struct ParseFailure;
 
 // Opaque host objects. Their records are defined by the host only.
 struct ComponentRecord;

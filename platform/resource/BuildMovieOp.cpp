@@ -8,6 +8,7 @@
 #include "platform/memory/HandleBytes.h"
 #include "platform/movie/Movie.h"
 #include "platform/movie/OperationFrame.h"
+#include "platform/resource/BuildFailure.h"
 #include "platform/resource/MovieBuilder.h"
 #include "platform/resource/ResourceReading.h"
 
@@ -27,6 +28,7 @@ lv::OSErr lvp::HostBuildMovieFromResource(lv::Movie* movie, int32_t flags, lv::B
                                           lv::Handle dataRef, lv::FourCC dataRefType) {
   return RunMovieOp([&]() -> lv::OSErr {
     if (note) *note = 0;
+    resource::ClearBuildFailure();
     bool into = (flags & lv::kBuildIntoMovie) != 0;
     if (!movie || (into && !*movie) || !reader || !dataRef || (flags & ~kKnownBuildFlags))
       return lv::kParamErr;

@@ -49,6 +49,8 @@ constexpr PosterWay kPosterWays[] = {
     {lv::kPosterUserDataText, lv::kSeverityWarning, 0},
     {lv::kPosterTeXmlImport, lv::kSeverityInfo, 0},
     {lv::kPosterTrackTranslation, lv::kSeverityWarning, 0},
+    {lv::kPosterMalformedBox, lv::kSeverityWarning, lv::kInvalidMovieResource},
+    {lv::kPosterBoxDiagnostic, lv::kSeverityInfo, 0},
 };
 
 constexpr PosterWay WayOf(lv::NoticePoster poster) {
