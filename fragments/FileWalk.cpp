@@ -10,8 +10,6 @@ using namespace fourcc_literals;
 
 namespace {
 
-constexpr int64_t kHeaderSize = 8;
-
 enum class Step { kGoOn, kStop };
 
 void LogBoxHeader(const MFH_State* state, FourCC type, int64_t payloadSize) {
@@ -50,20 +48,21 @@ OSErr HandleMoofWhenComplete(MFH_State* state, int64_t payloadOffset, int64_t pa
 // `done` set).
 OSErr WalkOneBox(MFH_State* state, bool* foundFragment, Step* step) {
   *step = Step::kStop;
-  if (state->currentOffset + kHeaderSize >= state->fileSize) {
+  if (state->currentOffset + kBoxHeaderSize >= state->fileSize) {
     if (MFH_Detailed(state))
       MFH_Log(state->log, 0,
               "done - currentOffset %ld + %ld >= maxsize %ld (unlikely to happen...)",
-              MFH_Low32(state->currentOffset), long(kHeaderSize), MFH_Low32(state->fileSize));
+              MFH_Low32(state->currentOffset), long(kBoxHeaderSize), MFH_Low32(state->fileSize));
     state->done = 1;
     return 0;
   }
-  if (state->currentOffset + kHeaderSize >= state->availableSize) {
+  if (state->currentOffset + kBoxHeaderSize >= state->availableSize) {
     if (MFH_Detailed(state))
       MFH_Log(state->log, 0,
               "stopping - not enough data to read next atom header currentOffset %ld + length "
               "%ld > avail %ld",
-              MFH_Low32(state->currentOffset), long(kHeaderSize), MFH_Low32(state->availableSize));
+              MFH_Low32(state->currentOffset), long(kBoxHeaderSize),
+              MFH_Low32(state->availableSize));
     return 0;
   }
   FourCC type = 0;

@@ -17,10 +17,6 @@ namespace {
 
 using namespace fourcc_literals;
 
-constexpr int64_t kCompactHeaderSize = 8;
-constexpr int64_t kLargeHeaderSize = 16;
-constexpr int64_t kLargestPayload = int64_t(std::numeric_limits<uint32_t>::max());
-
 // A trace line made of pieces, cut where the log would cut it.
 class TraceLine {
  public:
@@ -128,9 +124,11 @@ OSErr MFH_HandleMoof(MFH_State* state, int64_t payloadOffset, int64_t payloadSiz
   MFH_Log(state->log, 0, "'moof' offset %x $%.8x, length %x $%.8x",
           unsigned(uint64_t(payloadOffset) >> 32), unsigned(payloadOffset),
           unsigned(uint64_t(payloadSize) >> 32), unsigned(payloadSize));
-  if (payloadSize < 0 || payloadSize > kLargestPayload) return kParamErr;
+  // Its payload is read into memory, where 32 bits count a box's payload.
+  if (payloadSize < 0 || uint64_t(payloadSize) > kMFH_ChildBoxSizes.largestPayload)
+    return kParamErr;
   int64_t headerSize = payloadOffset - state->currentOffset;
-  if (headerSize != kCompactHeaderSize && headerSize != kLargeHeaderSize) return kParamErr;
+  if (headerSize != kBoxHeaderSize && headerSize != kLargeBoxHeaderSize) return kParamErr;
   if (payloadSize > std::numeric_limits<int32_t>::max()) return kMemFullErr;
   MFH_Bytes payload;
   UniqueBlock block;

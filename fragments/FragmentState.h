@@ -7,13 +7,10 @@
 #include <cstdint>
 #include <span>
 
-#include "base/BoxReader.h"
+#include "fragments/FragmentBoxes.h"
 #include "host/HostTypes.h"
 
 namespace lv {
-
-// Bytes of a box payload in memory; every field is read from it through a ByteCursor.
-using MFH_Bytes = std::span<const uint8_t>;
 
 // The defaults of one 'trex' box, in the order of its payload.
 struct MFH_TrackDefaults {
@@ -153,36 +150,6 @@ constexpr uint32_t kMFH_ReadAheadSize = 64 * 1024;
 // block gives false with *error 0: the caller reads it itself.
 bool MFH_ReadAhead(MFH_State* state, int64_t offset, uint32_t length, MFH_Bytes* bytes,
                    OSErr* error);
-
-// ---- boxes in memory
-
-// Size 1: a 64-bit size follows the type; size 0 (in either field) is an empty box of just its
-// header.
-constexpr BoxSizeRule kMFH_BoxSizes{SizeZero::kHeaderOnly, true, kBoxHeaderSize};
-struct MFH_BoxHeader {
-  FourCC type;
-  uint32_t headerSize;   // 8, or 16 with a 64-bit size
-  uint64_t payloadSize;  // as declared; it may run past the bytes at hand
-};
-// The header at the front of bytes: size 0 is an empty box of 8 bytes, a 64-bit size of 0 one
-// of 16. False when the header does not fit in bytes or declares less than itself.
-bool MFH_ParseBoxHeader(MFH_Bytes bytes, MFH_BoxHeader* header);
-// The payload of the first child of that type (any child for type 0). A child that runs past
-// its parent ends the search.
-bool MFH_FindBox(MFH_Bytes parent, FourCC type, MFH_Bytes* payload);
-// The children of that type (all for type 0) before the first malformed one.
-uint32_t MFH_CountBoxes(MFH_Bytes parent, FourCC type);
-
-// The children of a payload, one by one.
-struct MFH_BoxIterator {
-  explicit MFH_BoxIterator(MFH_Bytes parentPayload) : parent(parentPayload) {}
-  MFH_Bytes parent;
-  size_t next = 0;  // offset in parent of the next child
-};
-// True while a child was produced. At the end false with *error 0; a child that runs past its
-// parent or whose payload needs more than 32 bits of size: false with *error -2002. Each out
-// argument may be null.
-bool MFH_NextBox(MFH_BoxIterator* iterator, FourCC* type, MFH_Bytes* payload, OSErr* error);
 
 // ---- fragment headers and defaults
 

@@ -30,10 +30,10 @@ MFH_Bytes MovieBoxPayload(const MFH_State* state) {
   size_t held = std::min<size_t>(state->movieResourceSize,
                                  size_t(std::max(HostHandleLength(state->movieResource), 0)));
   MFH_Bytes resource(reinterpret_cast<const uint8_t*>(*state->movieResource), held);
-  MFH_BoxHeader header{};
+  BoxHeader header;
   if (!MFH_ParseBoxHeader(resource, &header)) return {};
   MFH_Bytes payload = resource.subspan(header.headerSize);
-  return payload.first(size_t(std::min<uint64_t>(header.payloadSize, payload.size())));
+  return payload.first(size_t(std::min<uint64_t>(header.PayloadSize(), payload.size())));
 }
 
 // The duration is only traced: it does not limit the import. A 'mehd' too short for its
