@@ -1,13 +1,15 @@
 // Reads through the data handler of a fragmented file. Handlers that lack the 64-bit requests
 // are served with the 32-bit ones while the offsets and sizes fit.
+#include "fragments/DataHandlerReads.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
 
 #include "base/BoxReader.h"
 #include "fragments/DataReads.h"
+#include "fragments/FragmentBoxes.h"
 #include "fragments/FragmentState.h"
-#include "host/HostErrors.h"
 #include "host/HostOperations.h"
 
 namespace lv {
@@ -69,7 +71,8 @@ class ReadAheadSource final : public BoxSource {
   int Read(uint64_t offset, void* into, size_t size) override {
     MFH_Bytes bytes;
     OSErr error = 0;
-    if (MFH_ReadAhead(state_, int64_t(offset), uint32_t(size), &bytes, &error)) {
+    if (state_->readAhead.Read(state_->dataHandler, state_->availableSize, int64_t(offset),
+                               uint32_t(size), &bytes, &error)) {
       std::memcpy(into, bytes.data(), size);
       return 0;
     }
@@ -106,40 +109,6 @@ OSErr MFH_ReadBoxHeader(MFH_State* state, int64_t offset, FourCC* type, int64_t*
                         int64_t* payloadOffset) {
   ReadAheadSource source(state);
   return ReadTopLevelHeader(source, offset, type, payloadSize, payloadOffset);
-}
-
-bool MFH_ReadAhead(MFH_State* state, int64_t offset, uint32_t length, MFH_Bytes* bytes,
-                   OSErr* error) {
-  *error = 0;
-  if (length > kMFH_ReadAheadSize || offset < 0) return false;
-  int64_t held = state->readAheadOffset;
-  if (state->readAheadHandler != state->dataHandler) state->readAheadLength = 0;
-  if (offset < held || offset - held + int64_t(length) > int64_t(state->readAheadLength)) {
-    if (!state->readAhead) {
-      state->readAhead = reinterpret_cast<uint8_t*>(HostNewBlock(int32_t(kMFH_ReadAheadSize)));
-      if (!state->readAhead) {
-        *error = HostLastAllocError();
-        if (!*error) *error = kMemFullErr;
-        return false;
-      }
-    }
-    state->readAheadHandler = state->dataHandler;
-    state->readAheadLength = 0;
-    // Bytes that have not arrived are read only when the range itself needs them, as a read
-    // of just the range would.
-    uint32_t fill =
-        uint32_t(std::clamp<int64_t>(state->availableSize - offset, length, kMFH_ReadAheadSize));
-    *error = MFH_ReadData(state->dataHandler, state->readAhead, offset, fill);
-    if (*error && fill > length) {
-      fill = length;  // the error, if any, is the range's own
-      *error = MFH_ReadData(state->dataHandler, state->readAhead, offset, fill);
-    }
-    if (*error) return false;
-    state->readAheadOffset = held = offset;
-    state->readAheadLength = fill;
-  }
-  *bytes = MFH_Bytes(state->readAhead + (offset - held), length);
-  return true;
 }
 
 }  // namespace lv

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "fragments/FragmentState.h"
+#include "fragments/FragmentBoxes.h"
 #include "host/HostErrors.h"
 #include "tests/support/BoxBuilder.h"
 
