@@ -1,44 +1,37 @@
 // Boxes below a 'moof', parsed in memory. A child is produced only when all of it lies inside
 // its parent, so no reader of a payload can reach bytes of the next box or past the block.
-#include <limits>
-
-#include "base/BoxReader.h"
-#include "fragments/FragmentState.h"
-#include "host/HostErrors.h"
+#include "fragments/FragmentBoxes.h"
 
 namespace lv {
 
-bool MFH_ParseBoxHeader(MFH_Bytes bytes, MFH_BoxHeader* header) {
-  BoxHeader decoded;
-  if (DecodeBoxHeader(bytes, kMFH_BoxSizes, decoded) != ParseReason::kNone) return false;
-  *header = {decoded.type, decoded.headerSize, decoded.PayloadSize()};
-  return true;
+namespace {
+
+MFH_Bytes PayloadOf(const Box& box) {
+  return {box.payload.Current(), box.payload.Size()};
+}
+
+}  // namespace
+
+// A header alone: the movie resource's box is cut to the bytes there are by its reader.
+bool MFH_ParseBoxHeader(MFH_Bytes bytes, BoxHeader* header) {
+  return DecodeBoxHeader(bytes, kMFH_BoxSizes, *header) == ParseReason::kNone;
 }
 
 bool MFH_NextBox(MFH_BoxIterator* iterator, FourCC* type, MFH_Bytes* payload, OSErr* error) {
-  if (error) *error = 0;
-  if (iterator->next >= iterator->parent.size()) return false;
-  ByteCursor rest(iterator->parent.subspan(iterator->next));
   Box box;
-  bool fits = NextBox(rest, kMFH_BoxSizes, box) &&
-              box.payload.Size() <= std::numeric_limits<uint32_t>::max();
-  if (!fits) {
-    if (error) *error = kInvalidMovieResource;
-    return false;
-  }
+  bool produced = iterator->Next(box);
+  if (error) *error = MFH_BoxError(iterator->Fault().reason);
+  if (!produced) return false;
   if (type) *type = box.type;
-  if (payload) *payload = {box.payload.Current(), box.payload.Size()};
-  iterator->next += size_t(box.size);
+  if (payload) *payload = PayloadOf(box);
   return true;
 }
 
 bool MFH_FindBox(MFH_Bytes parent, FourCC type, MFH_Bytes* payload) {
   MFH_BoxIterator children(parent);
-  FourCC childType = 0;
-  MFH_Bytes childPayload;
-  while (MFH_NextBox(&children, &childType, &childPayload, nullptr)) {
-    if (type == 0 || childType == type) {
-      if (payload) *payload = childPayload;
+  for (Box box; children.Next(box);) {
+    if (type == 0 || box.type == type) {
+      if (payload) *payload = PayloadOf(box);
       return true;
     }
   }
@@ -47,10 +40,9 @@ bool MFH_FindBox(MFH_Bytes parent, FourCC type, MFH_Bytes* payload) {
 
 uint32_t MFH_CountBoxes(MFH_Bytes parent, FourCC type) {
   MFH_BoxIterator children(parent);
-  FourCC childType = 0;
   uint32_t count = 0;
-  while (MFH_NextBox(&children, &childType, nullptr, nullptr))
-    if (type == 0 || childType == type) ++count;
+  for (Box box; children.Next(box);)
+    if (type == 0 || box.type == type) ++count;
   return count;
 }
 

@@ -1,12 +1,15 @@
 // Reads through the data handler of a fragmented file. Handlers that lack the 64-bit requests
 // are served with the 32-bit ones while the offsets and sizes fit.
+#include "fragments/DataHandlerReads.h"
+
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "base/BoxReader.h"
 #include "fragments/DataReads.h"
+#include "fragments/FragmentBoxes.h"
 #include "fragments/FragmentState.h"
-#include "host/HostErrors.h"
 #include "host/HostOperations.h"
 
 namespace lv {
@@ -48,16 +51,46 @@ OSErr MFH_ScheduleFile(DataHandler dataHandler, int64_t fileSize) {
 
 namespace {
 
-// The header at the front of bytes, of the top-level box at offset.
-OSErr DecodeTopLevelHeader(MFH_Bytes bytes, int64_t offset, FourCC* type, int64_t* payloadSize,
-                           int64_t* payloadOffset) {
+// A data handler as the source of box headers.
+class HandlerSource final : public BoxSource {
+ public:
+  explicit HandlerSource(DataHandler dataHandler) : dataHandler_(dataHandler) {}
+  int Read(uint64_t offset, void* into, size_t size) override {
+    return MFH_ReadData(dataHandler_, into, int64_t(offset), uint32_t(size));
+  }
+
+ private:
+  DataHandler dataHandler_;
+};
+
+// The state's data handler through its read-ahead block; a range that the block does not take
+// is read directly.
+class ReadAheadSource final : public BoxSource {
+ public:
+  explicit ReadAheadSource(MFH_State* state) : state_(state) {}
+  int Read(uint64_t offset, void* into, size_t size) override {
+    MFH_Bytes bytes;
+    OSErr error = 0;
+    if (state_->readAhead.Read(state_->dataHandler, state_->availableSize, int64_t(offset),
+                               uint32_t(size), &bytes, &error)) {
+      std::memcpy(into, bytes.data(), size);
+      return 0;
+    }
+    return error ? error : MFH_ReadData(state_->dataHandler, into, int64_t(offset), uint32_t(size));
+  }
+
+ private:
+  MFH_State* state_;
+};
+
+// The header of the top-level box at offset; the box must end at an offset that a signed
+// 64-bit value holds (ReadBoxHeaderAt's limit).
+OSErr ReadTopLevelHeader(BoxSource& source, int64_t offset, FourCC* type, int64_t* payloadSize,
+                         int64_t* payloadOffset) {
   BoxHeader header;
-  if (DecodeBoxHeader(bytes, kMFH_BoxSizes, header) != ParseReason::kNone)
-    return kInvalidMovieResource;
-  // The box must end at an offset that a signed 64-bit value can hold.
-  uint64_t room = offset < 0 ? 0 : uint64_t(std::numeric_limits<int64_t>::max() - offset);
-  if (room < header.headerSize || header.PayloadSize() > room - header.headerSize)
-    return kInvalidMovieResource;
+  int readError = 0;
+  ParseReason reason = ReadBoxHeaderAt(source, uint64_t(offset), kMFH_BoxSizes, header, readError);
+  if (reason != ParseReason::kNone) return MFH_BoxError(reason, OSErr(readError));
   *type = header.type;
   *payloadOffset = offset + header.headerSize;
   *payloadSize = int64_t(header.PayloadSize());
@@ -68,60 +101,14 @@ OSErr DecodeTopLevelHeader(MFH_Bytes bytes, int64_t offset, FourCC* type, int64_
 
 OSErr MFH_ReadBoxHeader(DataHandler dataHandler, int64_t offset, FourCC* type, int64_t* payloadSize,
                         int64_t* payloadOffset) {
-  uint8_t bytes[kLargeBoxHeaderSize] = {};
-  if (OSErr error = MFH_ReadData(dataHandler, bytes, offset, kBoxHeaderSize)) return error;
-  uint32_t length = BoxHeaderLength(bytes, kMFH_BoxSizes);
-  if (length > kBoxHeaderSize) {
-    if (OSErr error = MFH_ReadData(dataHandler, bytes + kBoxHeaderSize, offset + kBoxHeaderSize,
-                                   length - kBoxHeaderSize))
-      return error;
-  }
-  return DecodeTopLevelHeader({bytes, length}, offset, type, payloadSize, payloadOffset);
+  HandlerSource source(dataHandler);
+  return ReadTopLevelHeader(source, offset, type, payloadSize, payloadOffset);
 }
 
 OSErr MFH_ReadBoxHeader(MFH_State* state, int64_t offset, FourCC* type, int64_t* payloadSize,
                         int64_t* payloadOffset) {
-  MFH_Bytes bytes;
-  OSErr error = 0;
-  if (!MFH_ReadAhead(state, offset, kBoxHeaderSize, &bytes, &error)) return error;
-  uint32_t length = BoxHeaderLength(bytes, kMFH_BoxSizes);
-  if (length > kBoxHeaderSize && !MFH_ReadAhead(state, offset, length, &bytes, &error))
-    return error;
-  return DecodeTopLevelHeader(bytes, offset, type, payloadSize, payloadOffset);
-}
-
-bool MFH_ReadAhead(MFH_State* state, int64_t offset, uint32_t length, MFH_Bytes* bytes,
-                   OSErr* error) {
-  *error = 0;
-  if (length > kMFH_ReadAheadSize || offset < 0) return false;
-  int64_t held = state->readAheadOffset;
-  if (state->readAheadHandler != state->dataHandler) state->readAheadLength = 0;
-  if (offset < held || offset - held + int64_t(length) > int64_t(state->readAheadLength)) {
-    if (!state->readAhead) {
-      state->readAhead = reinterpret_cast<uint8_t*>(HostNewBlock(int32_t(kMFH_ReadAheadSize)));
-      if (!state->readAhead) {
-        *error = HostLastAllocError();
-        if (!*error) *error = kMemFullErr;
-        return false;
-      }
-    }
-    state->readAheadHandler = state->dataHandler;
-    state->readAheadLength = 0;
-    // Bytes that have not arrived are read only when the range itself needs them, as a read
-    // of just the range would.
-    uint32_t fill =
-        uint32_t(std::clamp<int64_t>(state->availableSize - offset, length, kMFH_ReadAheadSize));
-    *error = MFH_ReadData(state->dataHandler, state->readAhead, offset, fill);
-    if (*error && fill > length) {
-      fill = length;  // the error, if any, is the range's own
-      *error = MFH_ReadData(state->dataHandler, state->readAhead, offset, fill);
-    }
-    if (*error) return false;
-    state->readAheadOffset = held = offset;
-    state->readAheadLength = fill;
-  }
-  *bytes = MFH_Bytes(state->readAhead + (offset - held), length);
-  return true;
+  ReadAheadSource source(state);
+  return ReadTopLevelHeader(source, offset, type, payloadSize, payloadOffset);
 }
 
 }  // namespace lv

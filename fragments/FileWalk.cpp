@@ -1,8 +1,12 @@
 // The walk over the top-level boxes of a fragmented file: only headers are read, and a 'moof'
 // is handed on only once all of it has arrived.
+#include "base/BoxReader.h"
+#include "fragments/DataHandlerReads.h"
+#include "fragments/FragmentHeaders.h"
+#include "fragments/FragmentSamples.h"
 #include "fragments/FragmentState.h"
+#include "fragments/FragmentWalk.h"
 #include "host/HostErrors.h"
-#include "host/HostOperations.h"
 
 namespace lv {
 
@@ -10,15 +14,13 @@ using namespace fourcc_literals;
 
 namespace {
 
-constexpr int64_t kHeaderSize = 8;
-
 enum class Step { kGoOn, kStop };
 
 void LogBoxHeader(const MFH_State* state, FourCC type, int64_t payloadSize) {
-  if (!MFH_Detailed(state)) return;
+  if (!state->trace.Detailed()) return;
   MFH_TypeText text = MFH_DescribeType(type);
-  MFH_Log(state->log, 0, "atom '%.4s' (0x%.8x) length %ld, file offset %ld", text.chars,
-          text.asStored, MFH_Low32(payloadSize), MFH_Low32(state->currentOffset));
+  state->trace.Line("atom '%.4s' (0x%.8x) length %ld, file offset %ld", text.chars, text.asStored,
+                    MFH_Low32(payloadSize), MFH_Low32(state->currentOffset));
 }
 
 // A 'moof' that is not all there yet is left for a later call; one that ends beyond the end
@@ -32,12 +34,10 @@ OSErr HandleMoofWhenComplete(MFH_State* state, int64_t payloadOffset, int64_t pa
     return 0;
   }
   if (state->availableSize < end) {
-    if (MFH_Detailed(state))
-      MFH_Log(state->log, 0,
-              "stopping - not enough data to read entire fragment atom currentOffset %ld + "
-              "length %ld > avail %ld",
-              MFH_Low32(state->currentOffset), MFH_Low32(payloadSize),
-              MFH_Low32(state->availableSize));
+    state->trace.Detail(
+        "stopping - not enough data to read entire fragment atom currentOffset %ld + "
+        "length %ld > avail %ld",
+        MFH_Low32(state->currentOffset), MFH_Low32(payloadSize), MFH_Low32(state->availableSize));
     *step = Step::kStop;
     return 0;
   }
@@ -50,20 +50,18 @@ OSErr HandleMoofWhenComplete(MFH_State* state, int64_t payloadOffset, int64_t pa
 // `done` set).
 OSErr WalkOneBox(MFH_State* state, bool* foundFragment, Step* step) {
   *step = Step::kStop;
-  if (state->currentOffset + kHeaderSize >= state->fileSize) {
-    if (MFH_Detailed(state))
-      MFH_Log(state->log, 0,
-              "done - currentOffset %ld + %ld >= maxsize %ld (unlikely to happen...)",
-              MFH_Low32(state->currentOffset), long(kHeaderSize), MFH_Low32(state->fileSize));
+  if (state->currentOffset + kBoxHeaderSize >= state->fileSize) {
+    state->trace.Detail("done - currentOffset %ld + %ld >= maxsize %ld (unlikely to happen...)",
+                        MFH_Low32(state->currentOffset), long(kBoxHeaderSize),
+                        MFH_Low32(state->fileSize));
     state->done = 1;
     return 0;
   }
-  if (state->currentOffset + kHeaderSize >= state->availableSize) {
-    if (MFH_Detailed(state))
-      MFH_Log(state->log, 0,
-              "stopping - not enough data to read next atom header currentOffset %ld + length "
-              "%ld > avail %ld",
-              MFH_Low32(state->currentOffset), long(kHeaderSize), MFH_Low32(state->availableSize));
+  if (state->currentOffset + kBoxHeaderSize >= state->availableSize) {
+    state->trace.Detail(
+        "stopping - not enough data to read next atom header currentOffset %ld + length "
+        "%ld > avail %ld",
+        MFH_Low32(state->currentOffset), long(kBoxHeaderSize), MFH_Low32(state->availableSize));
     return 0;
   }
   FourCC type = 0;
@@ -79,12 +77,9 @@ OSErr WalkOneBox(MFH_State* state, bool* foundFragment, Step* step) {
     if (error || moofStep == Step::kStop) return error;
   }
   state->currentOffset = payloadOffset + payloadSize;
-  if (MFH_Detailed(state))
-    MFH_Log(state->log, 0, "setting current processing offset to %ld",
-            MFH_Low32(state->currentOffset));
+  state->trace.Detail("setting current processing offset to %ld", MFH_Low32(state->currentOffset));
   if (state->currentOffset >= state->fileSize) {
-    if (MFH_Detailed(state))
-      MFH_Log(state->log, 0, "done - reached max file size %ld", MFH_Low32(state->fileSize));
+    state->trace.Detail("done - reached max file size %ld", MFH_Low32(state->fileSize));
     state->done = 1;
     return 0;
   }
@@ -98,8 +93,8 @@ OSErr MFH_WalkFile(MFH_State* state, bool* foundFragment) {
   if (state->done) return 0;
   if (MFH_GetAvailableSize(state->dataHandler, &state->availableSize) != 0)
     state->availableSize = state->fileSize;
-  MFH_Log(state->log, 0, "--- continuing processing, avail file size %ld",
-          MFH_Low32(state->availableSize));
+  state->trace.Line("--- continuing processing, avail file size %ld",
+                    MFH_Low32(state->availableSize));
   Step step = Step::kGoOn;
   OSErr error = 0;
   while (error == 0 && step == Step::kGoOn) error = WalkOneBox(state, foundFragment, &step);

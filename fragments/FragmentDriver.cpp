@@ -2,6 +2,11 @@
 // instance while the file is still arriving, disposed of by Close or by the next import.
 #include "fragments/FragmentDriver.h"
 
+#include <new>
+
+#include "fragments/FragmentState.h"
+#include "fragments/FragmentWalk.h"
+#include "fragments/MovieExtends.h"
 #include "host/HostErrors.h"
 #include "host/HostOperations.h"
 #include "host/ImportFlags.h"
@@ -22,22 +27,28 @@ double InSeconds(TimeValue duration, TimeScale scale) {
 }
 
 void LogMovieDuration(const MFH_State* state, const char* when) {
-  if (!state->log) return;
+  if (!state->trace.Log()) return;
   TimeValue duration = HostGetMovieDuration(state->movie);
   TimeScale scale = HostGetMovieTimeScale(state->movie);
-  MFH_Log(state->log, 0, "%s, movie duration %ld, timescale %ld, in seconds %f", when,
-          long(duration), long(scale), InSeconds(duration, scale));
+  state->trace.Line("%s, movie duration %ld, timescale %ld, in seconds %f", when, long(duration),
+                    long(scale), InSeconds(duration, scale));
 }
 
 }  // namespace
 
+MFH_State::~MFH_State() {
+  if (ownsDataHandler && dataHandler) HostCloseComponent(dataHandler);
+}
+
 OSErr MFH_Create(MFH_State** state) {
-  *state = reinterpret_cast<MFH_State*>(HostNewClearedBlock(sizeof(MFH_State)));
-  if (!*state) {
+  Ptr block = HostNewClearedBlock(sizeof(MFH_State));
+  if (!block) {
+    *state = nullptr;
     OSErr error = HostLastAllocError();
     return error ? error : kMemFullErr;
   }
-  if (OSErr error = MFH_OpenTrace(*state)) {
+  *state = new (block) MFH_State();
+  if (OSErr error = (*state)->trace.Open()) {
     MFH_Dispose(*state);
     *state = nullptr;
     return error;
@@ -46,8 +57,8 @@ OSErr MFH_Create(MFH_State** state) {
 }
 
 OSErr MFH_Start(MFH_State* state) {
-  MFH_Log(state->log, 0, "-------------------------");
-  MFH_Log(state->log, 0, "Start importing movie fragments");
+  state->trace.Line("-------------------------");
+  state->trace.Line("Start importing movie fragments");
   LogMovieDuration(state, "before");
   OSErr error = MFH_ReadMovieExtends(state);
   if (error == 0) {
@@ -57,7 +68,7 @@ OSErr MFH_Start(MFH_State* state) {
       error = MFH_ProcessFragments(state);
   }
   if (error) {
-    MFH_Log(state->log, 0, "------- MFH_Start returned err %ld", long(error));
+    state->trace.Line("------- MFH_Start returned err %ld", long(error));
     return error;
   }
   if (state->done) LogMovieDuration(state, "after");
@@ -106,13 +117,7 @@ OSErr MFH_LoadState(MFH_State* state, int32_t* value) {
 
 void MFH_Dispose(MFH_State* state) {
   if (!state) return;
-  if (state->ownsDataHandler && state->dataHandler) HostCloseComponent(state->dataHandler);
-  for (uint32_t i = 0; state->trackTable && i < state->trackCount; ++i)
-    if (state->trackTable[i].staged) HostReleaseSampleTable(state->trackTable[i].staged);
-  if (state->trackTable) HostFreeBlock(reinterpret_cast<Ptr>(state->trackTable));
-  if (state->readAhead) HostFreeBlock(reinterpret_cast<Ptr>(state->readAhead));
-  MFH_FreeRunRecords(state);
-  HostLogClose(state->log);
+  state->~MFH_State();
   HostFreeBlock(reinterpret_cast<Ptr>(state));
 }
 

@@ -1,8 +1,12 @@
 // Edits that fragments carry: an edit list ('elst' in an 'edts' of a 'traf') that replaces the
 // track's, and the empty edit that an empty-duration track fragment leaves before the next
 // samples of its track (ISO/IEC 14496-12, 8.6.6 and 8.8.7).
+#include "fragments/FragmentEdits.h"
+
 #include "base/ByteCursor.h"
+#include "fragments/FragmentSamples.h"
 #include "fragments/FragmentState.h"
+#include "fragments/TrackTable.h"
 #include "host/HostErrors.h"
 #include "host/HostOperations.h"
 
@@ -32,15 +36,15 @@ bool ReadEditEntry(ByteCursor& cursor, EditEntry& entry) {
 }  // namespace
 
 OSErr MFH_HandleEdts(MFH_State* state, MFH_TrackFragment* fragment, MFH_Bytes edtsPayload) {
-  MFH_Log(state->log, 0, "\t\t----");
-  MFH_Log(state->log, 0, "\t\t'edts' length %ld", MFH_Low32(edtsPayload.size()));
+  state->trace.Line("\t\t----");
+  state->trace.Line("\t\t'edts' length %ld", MFH_Low32(edtsPayload.size()));
   MFH_BoxIterator children(edtsPayload);
   FourCC type = 0;
   MFH_Bytes payload;
   OSErr error = 0;
   while (MFH_NextBox(&children, &type, &payload, &error)) {
     if (type != "elst"_4cc) {
-      MFH_LogUnhandled(state, type);
+      state->trace.Unhandled(type);
       continue;
     }
     if (OSErr listError = MFH_SetEditList(state, fragment, payload)) return listError;
@@ -58,8 +62,8 @@ OSErr MFH_SetEditList(MFH_State* state, MFH_TrackFragment* fragment, MFH_Bytes e
   if (!cursor.Read8(version) || !cursor.Skip(3) || !cursor.Read32(entryCount))
     return kInvalidMovieResource;
   if (version != 0) return kInvalidMovieResource;
-  MFH_Log(state->log, 0, "\t\t\t'elst' numEntries %ld, length %ld", MFH_Low32(entryCount),
-          MFH_Low32(elstPayload.size()));
+  state->trace.Line("\t\t\t'elst' numEntries %ld, length %ld", MFH_Low32(entryCount),
+                    MFH_Low32(elstPayload.size()));
   if (uint64_t(entryCount) * kEditEntrySize > cursor.Remaining()) return kInvalidMovieResource;
   Track track = HostGetTrackByID(state->movie, fragment->trackID);
   if (!track) return kFragmentSequenceErr;
@@ -71,9 +75,9 @@ OSErr MFH_SetEditList(MFH_State* state, MFH_TrackFragment* fragment, MFH_Bytes e
   for (uint32_t i = 0; i < entryCount; ++i) {
     EditEntry entry{};
     if (!ReadEditEntry(cursor, entry)) return kInvalidMovieResource;
-    MFH_Log(state->log, 0, "\t\t\t\tedit %ld: trackDuration %ld, mediaTime %ld, mediaRate %.3f",
-            MFH_Low32(i), MFH_Low32(entry.segmentDuration), long(entry.mediaTime),
-            double(entry.mediaRate) / double(kMFH_NormalRate));
+    state->trace.Line("\t\t\t\tedit %ld: trackDuration %ld, mediaTime %ld, mediaRate %.3f",
+                      MFH_Low32(i), MFH_Low32(entry.segmentDuration), long(entry.mediaTime),
+                      double(entry.mediaRate) / double(kMFH_NormalRate));
     TimeValue mediaDuration =
         MFH_EditDurationInMedia(track, TimeValue(entry.segmentDuration), entry.mediaRate);
     OSErr error = HostInsertMediaSegment(track, TimeValue(position), entry.mediaTime, mediaDuration,
@@ -114,7 +118,7 @@ OSErr MFH_RecordEmptyEdit(MFH_State* state, MFH_TrackFragment* fragment) {
     entry->pendingEmptyEdit = 1;
     entry->pendingEmptyDuration = int32_t(duration);
   }
-  MFH_Log(state->log, 0, "\t\tadded empty edit of duration %ld", MFH_Low32(duration));
+  state->trace.Line("\t\tadded empty edit of duration %ld", MFH_Low32(duration));
   return 0;
 }
 

@@ -1,25 +1,26 @@
 // The frame of a movie fragment: the 'moof' box read whole, its sequence number ('mfhd') and
 // its track fragments ('traf') with their headers ('tfhd') and defaults (ISO/IEC 14496-12,
 // 8.8.4 to 8.8.7).
+#include "fragments/FragmentHeaders.h"
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <limits>
 
 #include "base/ByteCursor.h"
+#include "fragments/BlockArray.h"
+#include "fragments/DataHandlerReads.h"
+#include "fragments/FragmentEdits.h"
 #include "fragments/FragmentState.h"
+#include "fragments/TrackRuns.h"
+#include "fragments/TrackTable.h"
 #include "host/HostErrors.h"
-#include "host/HostOperations.h"
-#include "host/HostResources.h"
 
 namespace lv {
 namespace {
 
 using namespace fourcc_literals;
-
-constexpr int64_t kCompactHeaderSize = 8;
-constexpr int64_t kLargeHeaderSize = 16;
-constexpr int64_t kLargestPayload = int64_t(std::numeric_limits<uint32_t>::max());
 
 // A trace line made of pieces, cut where the log would cut it.
 class TraceLine {
@@ -40,9 +41,9 @@ class TraceLine {
 };
 
 void LogTrackFragmentHeader(const MFH_State* state, const MFH_TrackFragment& fragment) {
-  if (!state->log) return;
-  MFH_Log(state->log, 0, "\t\t'tfhd' trackID %ld, flags %.8x", MFH_Low32(fragment.trackID),
-          fragment.tfhdFlags);
+  if (!state->trace.Log()) return;
+  state->trace.Line("\t\t'tfhd' trackID %ld, flags %.8x", MFH_Low32(fragment.trackID),
+                    fragment.tfhdFlags);
   uint32_t flags = fragment.tfhdFlags;
   TraceLine line;
   if (flags & kMFH_TfhdBaseDataOffset)
@@ -60,7 +61,7 @@ void LogTrackFragmentHeader(const MFH_State* state, const MFH_TrackFragment& fra
              unsigned(int16_t(fragment.defaultSampleFlags)),
              long(int16_t(fragment.defaultDegradationPriority)));
   if (flags & kMFH_TfhdDurationIsEmpty) line.Add(" durationIsEmpty=1");
-  MFH_Log(state->log, 0, "\t\t\t%s", line.Text());
+  state->trace.Line("\t\t\t%s", line.Text());
 }
 
 // The optional fields in the order of the box, each read only when its flag is set.
@@ -93,7 +94,7 @@ OSErr ImportTrackFragmentChildren(MFH_State* state, MFH_TrackFragment& fragment,
       edits = payload;
       hasEdits = true;
     } else {
-      MFH_LogUnhandled(state, type);
+      state->trace.Unhandled(type);
     }
   }
   if (error) return error;
@@ -113,7 +114,7 @@ OSErr ImportFragmentChildren(MFH_State* state, MFH_Bytes moofPayload) {
     if (type == "traf"_4cc) {
       if (OSErr trafError = MFH_HandleTraf(state, payload, &baseOffset)) return trafError;
     } else {
-      MFH_LogUnhandled(state, type);
+      state->trace.Unhandled(type);
     }
   }
   return error;
@@ -124,29 +125,28 @@ OSErr ImportFragmentChildren(MFH_State* state, MFH_Bytes moofPayload) {
 // Runs while the walk's currentOffset is the first byte of this 'moof' box: its payload
 // follows an 8- or 16-byte header there.
 OSErr MFH_HandleMoof(MFH_State* state, int64_t payloadOffset, int64_t payloadSize) {
-  MFH_Log(state->log, 0, "-----");
-  MFH_Log(state->log, 0, "'moof' offset %x $%.8x, length %x $%.8x",
-          unsigned(uint64_t(payloadOffset) >> 32), unsigned(payloadOffset),
-          unsigned(uint64_t(payloadSize) >> 32), unsigned(payloadSize));
-  if (payloadSize < 0 || payloadSize > kLargestPayload) return kParamErr;
+  state->trace.Line("-----");
+  state->trace.Line("'moof' offset %x $%.8x, length %x $%.8x",
+                    unsigned(uint64_t(payloadOffset) >> 32), unsigned(payloadOffset),
+                    unsigned(uint64_t(payloadSize) >> 32), unsigned(payloadSize));
+  // Its payload is read into memory, where 32 bits count a box's payload.
+  if (payloadSize < 0 || uint64_t(payloadSize) > kMFH_ChildBoxSizes.largestPayload)
+    return kParamErr;
   int64_t headerSize = payloadOffset - state->currentOffset;
-  if (headerSize != kCompactHeaderSize && headerSize != kLargeHeaderSize) return kParamErr;
+  if (headerSize != kBoxHeaderSize && headerSize != kLargeBoxHeaderSize) return kParamErr;
   if (payloadSize > std::numeric_limits<int32_t>::max()) return kMemFullErr;
   MFH_Bytes payload;
-  UniqueBlock block;
+  MFH_BlockArray<uint8_t> block;  // for a 'moof' larger than the read-ahead
   OSErr readError = 0;
   if (payloadSize > 0 &&
-      !MFH_ReadAhead(state, payloadOffset, uint32_t(payloadSize), &payload, &readError)) {
+      !state->readAhead.Read(state->dataHandler, state->availableSize, payloadOffset,
+                             uint32_t(payloadSize), &payload, &readError)) {
     if (readError) return readError;
-    block.reset(HostNewBlock(int32_t(payloadSize)));
-    if (!block) {
-      OSErr error = HostLastAllocError();
-      return error ? error : kMemFullErr;
-    }
+    if (OSErr error = block.Allocate(uint64_t(payloadSize))) return error;
     if (OSErr error =
-            MFH_ReadData(state->dataHandler, block.get(), payloadOffset, uint32_t(payloadSize)))
+            MFH_ReadData(state->dataHandler, block.Data(), payloadOffset, uint32_t(payloadSize)))
       return error;
-    payload = MFH_Bytes(reinterpret_cast<const uint8_t*>(block.get()), size_t(payloadSize));
+    payload = MFH_Bytes(block.Data(), block.Size());
   }
   if (OSErr error = MFH_CheckSequence(state, payload)) return error;
   return ImportFragmentChildren(state, payload);
@@ -161,8 +161,8 @@ OSErr MFH_CheckSequence(MFH_State* state, MFH_Bytes moofPayload) {
   uint32_t versionAndFlags = 0;
   uint32_t sequence = 0;
   if (!cursor.Read32(versionAndFlags) || !cursor.Read32(sequence)) return kInvalidMovieResource;
-  MFH_Log(state->log, 0, "\t'mfhd' seqNum %ld (last=%ld)", MFH_Low32(sequence),
-          MFH_Low32(state->lastSequenceNumber));
+  state->trace.Line("\t'mfhd' seqNum %ld (last=%ld)", MFH_Low32(sequence),
+                    MFH_Low32(state->lastSequenceNumber));
   if (state->fragmentCount != 0 && sequence != state->lastSequenceNumber + 1) {
     state->done = 1;
     return kFragmentSequenceErr;
@@ -173,8 +173,8 @@ OSErr MFH_CheckSequence(MFH_State* state, MFH_Bytes moofPayload) {
 }
 
 OSErr MFH_HandleTraf(MFH_State* state, MFH_Bytes trafPayload, uint64_t* baseOffset) {
-  MFH_Log(state->log, 0, "\t----");
-  MFH_Log(state->log, 0, "\t'traf' length %ld", MFH_Low32(trafPayload.size()));
+  state->trace.Line("\t----");
+  state->trace.Line("\t'traf' length %ld", MFH_Low32(trafPayload.size()));
   MFH_TrackFragment fragment{};
   if (OSErr error = MFH_ParseTfhd(state, &fragment, trafPayload, *baseOffset)) return error;
   MFH_TrackEntry* entry = MFH_FindTrackEntry(state, fragment.trackID);

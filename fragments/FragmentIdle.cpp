@@ -1,6 +1,9 @@
 // Idle calls while a fragmented file is still arriving: at most one walk every 15 ticks, and a
 // movie-changed notification at most every 120 ticks while fragments keep coming.
+#include "fragments/FragmentDriver.h"
 #include "fragments/FragmentState.h"
+#include "fragments/FragmentWalk.h"
+#include "fragments/MovieChanged.h"
 #include "host/HostOperations.h"
 #include "host/ImportFlags.h"
 

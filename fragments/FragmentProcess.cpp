@@ -3,7 +3,9 @@
 #include <chrono>
 #include <thread>
 
+#include "fragments/DataHandlerReads.h"
 #include "fragments/FragmentState.h"
+#include "fragments/FragmentWalk.h"
 #include "host/HostErrors.h"
 #include "host/HostOperations.h"
 
@@ -52,15 +54,15 @@ OSErr MFH_ProcessFragments(MFH_State* state) {
   bool willIdle = state->availableSize < state->fileSize;
   if (willIdle && !state->canIdle) {
     if (OSErr error = WaitForWholeFile(state)) {
-      MFH_Log(state->log, 0,
-              "MFH_ProcessFragments - flags say can't idle, but aval %ld < max %ld file size",
-              MFH_Low32(state->availableSize), MFH_Low32(state->fileSize));
+      state->trace.Line(
+          "MFH_ProcessFragments - flags say can't idle, but aval %ld < max %ld file size",
+          MFH_Low32(state->availableSize), MFH_Low32(state->fileSize));
       return error;
     }
   }
-  MFH_Log(state->log, 0, "aval file size %ld, max file size %ld", MFH_Low32(state->availableSize),
-          MFH_Low32(state->fileSize));
-  MFH_Log(state->log, 0, "canIdle = %ld, willIlde = %ld", long(state->canIdle), long(willIdle));
+  state->trace.Line("aval file size %ld, max file size %ld", MFH_Low32(state->availableSize),
+                    MFH_Low32(state->fileSize));
+  state->trace.Line("canIdle = %ld, willIlde = %ld", long(state->canIdle), long(willIdle));
   OSErr error = MFH_WalkFile(state, nullptr);
   if (error == 0 && !willIdle) state->done = 1;
   return error;

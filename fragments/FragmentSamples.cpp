@@ -1,9 +1,12 @@
 // The samples of a run go to the track's media in one sample table, and the media time they
 // add goes on the track's timeline, where consecutive fragments extend the last edit.
+#include "fragments/FragmentSamples.h"
+
 #include <algorithm>
 #include <limits>
-#include <memory>
+#include <utility>
 
+#include "fragments/FragmentEdits.h"
 #include "fragments/FragmentState.h"
 #include "host/BaseServices.h"
 #include "host/HostErrors.h"
@@ -16,11 +19,6 @@ namespace {
 using namespace fourcc_literals;
 
 constexpr int64_t kLongestMedia = std::numeric_limits<int32_t>::max();
-
-struct SampleTableReleaser {
-  void operator()(SampleTableRecord* table) const { HostReleaseSampleTable(table); }
-};
-using UniqueSampleTable = std::unique_ptr<SampleTableRecord, SampleTableReleaser>;
 
 // The movie switch 'dbcs' stays on while samples are added, and is put off only when this
 // turned it on.
@@ -70,7 +68,7 @@ OSErr BeginStaging(MFH_TrackEntry* entry, Media media, uint32_t descriptionIndex
   if (error) return error;
   // The counts are 0 while nothing is staged: the track table starts cleared and TakeStaged
   // clears them.
-  entry->staged = table.release();
+  entry->staged = std::move(table);
   entry->stagedDescription = descriptionIndex;
   entry->stagedDescriptionID = descriptionID;
   return 0;
@@ -78,8 +76,7 @@ OSErr BeginStaging(MFH_TrackEntry* entry, Media media, uint32_t descriptionIndex
 
 // Ends the staging of the track and hands its table over.
 UniqueSampleTable TakeStaged(MFH_TrackEntry* entry) {
-  UniqueSampleTable table(entry->staged);
-  entry->staged = nullptr;
+  UniqueSampleTable table = std::move(entry->staged);
   entry->stagedSamples = 0;
   entry->stagedAdded = 0;
   entry->stagedAddedDuration = 0;
@@ -91,11 +88,11 @@ UniqueSampleTable TakeStaged(MFH_TrackEntry* entry) {
 OSErr StageRecords(const MFH_TrackFragment& fragment, MFH_TrackEntry* entry,
                    uint64_t* sampleCount) {
   uint64_t count = 0;
-  for (uint32_t i = 0; i < fragment.recordCount; ++i) {
-    const MFH_SampleRecord& r = fragment.records[i];
-    OSErr error = HostAddSampleReferencesToTable(
-        entry->staged, int64_t(r.dataOffset), r.dataSize, r.decodeDuration, r.compositionOffset,
-        int64_t(r.sampleCount), r.sampleFlags, entry->stagedDescriptionID, nullptr);
+  for (const MFH_SampleRecord& r : fragment.records) {
+    OSErr error = HostAddSampleReferencesToTable(entry->staged.get(), int64_t(r.dataOffset),
+                                                 r.dataSize, r.decodeDuration, r.compositionOffset,
+                                                 int64_t(r.sampleCount), r.sampleFlags,
+                                                 entry->stagedDescriptionID, nullptr);
     if (error) return error;
     count += r.sampleCount;
   }
@@ -149,9 +146,8 @@ OSErr PlaceOnTrack(MFH_State* state, uint32_t trackID, Track track, DisplaySpan 
 }
 
 bool HasCompositionOffsets(const MFH_TrackFragment& fragment) {
-  for (uint32_t i = 0; i < fragment.recordCount; ++i)
-    if (fragment.records[i].compositionOffset != 0) return true;
-  return false;
+  return std::any_of(fragment.records.begin(), fragment.records.end(),
+                     [](const MFH_SampleRecord& r) { return r.compositionOffset != 0; });
 }
 
 // The media shows each sample at its decode time, from 0 to the end of its decode duration.
@@ -173,10 +169,10 @@ OSErr AddPending(MFH_State* state, MFH_TrackEntry* entry, uint64_t upTo) {
   if (!media) return kParamErr;
   DisplaySpan before = DisplaySpanOf(media);
   // The host counts the samples to add, not the records that hold them.
-  if (OSErr error =
-          HostAddSampleTableToMedia(media, entry->staged, int64_t(first), int64_t(count), nullptr))
+  if (OSErr error = HostAddSampleTableToMedia(media, entry->staged.get(), int64_t(first),
+                                              int64_t(count), nullptr))
     return error;
-  entry->stagedAddedDuration = HostGetSampleTableDecodeDuration(entry->staged, 0);
+  entry->stagedAddedDuration = HostGetSampleTableDecodeDuration(entry->staged.get(), 0);
   return PlaceOnTrack(state, entry->trackID, track, before, DisplaySpanOf(media));
 }
 
@@ -225,13 +221,13 @@ OSErr MFH_AddSamples(MFH_State* state, MFH_TrackFragment* fragment) {
   }
   // The samples not yet added and those of the run must fit the media's duration.
   const int64_t pending =
-      HostGetSampleTableDecodeDuration(entry->staged, 0) - entry->stagedAddedDuration;
+      HostGetSampleTableDecodeDuration(entry->staged.get(), 0) - entry->stagedAddedDuration;
   if (pending > kLongestMedia - HostGetMediaDecodeDuration(media)) {
     if (OSErr error = AddStaged(state, entry, before)) return error;
     return StopAtDurationLimit(state);
   }
   entry->stagedSamples += sampleCount;
-  entry->stagedRecords += fragment->recordCount;
+  entry->stagedRecords += uint32_t(fragment->records.size());
   return addNow ? AddPending(state, entry, entry->stagedSamples) : OSErr(0);
 }
 
@@ -241,8 +237,8 @@ OSErr MFH_AddStagedSamplesOf(MFH_State* state, MFH_TrackEntry* entry) {
 
 OSErr MFH_AddStagedSamples(MFH_State* state) {
   OSErr first = 0;
-  for (uint32_t i = 0; state->trackTable && i < state->trackCount; ++i) {
-    OSErr error = MFH_AddStagedSamplesOf(state, &state->trackTable[i]);
+  for (MFH_TrackEntry& entry : state->trackTable.Entries()) {
+    OSErr error = MFH_AddStagedSamplesOf(state, &entry);
     if (!first) first = error;
   }
   return first;

@@ -1,5 +1,6 @@
 // Tells the movie that fragments changed it, as a movie action described by atoms.
-#include "fragments/FragmentState.h"
+#include "fragments/MovieChanged.h"
+
 #include "host/HostOperations.h"
 
 namespace lv {
@@ -23,7 +24,6 @@ OSErr SendMovieChanged(Movie movie, AtomContainer container) {
 
 }  // namespace
 
-// Nothing depends on the notification: its failures are not reported.
 void MFH_NotifyMovieChanged(Movie movie) {
   AtomContainer container = nullptr;
   if (HostNewAtomContainer(&container) != 0 || !container) return;

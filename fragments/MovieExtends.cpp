@@ -1,9 +1,12 @@
 // The movie extends box ('mvex') of the movie resource: the fragment duration of its 'mehd' and
 // the per-track sample defaults of its 'trex' boxes (ISO/IEC 14496-12, 8.8.1 to 8.8.3).
+#include "fragments/MovieExtends.h"
+
 #include <algorithm>
 
 #include "base/ByteCursor.h"
 #include "fragments/FragmentState.h"
+#include "fragments/TrackTable.h"
 #include "host/HostErrors.h"
 #include "host/HostOperations.h"
 
@@ -30,10 +33,10 @@ MFH_Bytes MovieBoxPayload(const MFH_State* state) {
   size_t held = std::min<size_t>(state->movieResourceSize,
                                  size_t(std::max(HostHandleLength(state->movieResource), 0)));
   MFH_Bytes resource(reinterpret_cast<const uint8_t*>(*state->movieResource), held);
-  MFH_BoxHeader header{};
+  BoxHeader header;
   if (!MFH_ParseBoxHeader(resource, &header)) return {};
   MFH_Bytes payload = resource.subspan(header.headerSize);
-  return payload.first(size_t(std::min<uint64_t>(header.payloadSize, payload.size())));
+  return payload.first(size_t(std::min<uint64_t>(header.PayloadSize(), payload.size())));
 }
 
 // The duration is only traced: it does not limit the import. A 'mehd' too short for its
@@ -49,8 +52,8 @@ void ReadFragmentDuration(MFH_State* state, MFH_Bytes mvexPayload) {
   if (version == 0 ? !cursor.Read32(duration32) : !cursor.Read64(duration)) return;
   if (version == 0) duration = duration32;
   state->fragmentDuration = duration;
-  MFH_Log(state->log, 0, "'mehd' - version %ld, duration %ld %ld", long(version),
-          MFH_Low32(duration >> 32), MFH_Low32(duration));
+  state->trace.Line("'mehd' - version %ld, duration %ld %ld", long(version),
+                    MFH_Low32(duration >> 32), MFH_Low32(duration));
 }
 
 bool ReadTrackDefaults(MFH_Bytes trex, MFH_TrackDefaults& defaults) {
@@ -70,10 +73,11 @@ OSErr TakeTrackDefaults(MFH_State* state, MFH_Bytes trex) {
   if (!entry || entry->hasDefaults) return 0;
   entry->defaults = defaults;
   entry->hasDefaults = 1;
-  MFH_Log(state->log, 0, "'trex' - trackid=%ld, sdindex=%ld, dur=%ld size=%ld flags=%.4x",
-          MFH_Low32(defaults.trexTrackID), MFH_Low32(defaults.defaultSampleDescriptionIndex),
-          MFH_Low32(defaults.defaultSampleDuration), MFH_Low32(defaults.defaultSampleSize),
-          unsigned(defaults.defaultSampleFlags));
+  state->trace.Line("'trex' - trackid=%ld, sdindex=%ld, dur=%ld size=%ld flags=%.4x",
+                    MFH_Low32(defaults.trexTrackID),
+                    MFH_Low32(defaults.defaultSampleDescriptionIndex),
+                    MFH_Low32(defaults.defaultSampleDuration),
+                    MFH_Low32(defaults.defaultSampleSize), unsigned(defaults.defaultSampleFlags));
   return 0;
 }
 
@@ -85,7 +89,7 @@ OSErr MFH_ReadMovieExtends(MFH_State* state) {
   MFH_Bytes mvex;
   if (!MFH_FindBox(MovieBoxPayload(state), "mvex"_4cc, &mvex)) return 0;
   state->hasMovieExtends = 1;
-  MFH_Log(state->log, 0, "movie resource has extends atom");
+  state->trace.Line("movie resource has extends atom");
   if (OSErr error = MFH_CreateTrackTable(state)) return error;
   return MFH_ParseMovieExtends(state, mvex);
 }
@@ -95,7 +99,7 @@ OSErr MFH_ReadMovieExtends(MFH_State* state) {
 OSErr MFH_ParseMovieExtends(MFH_State* state, MFH_Bytes mvexPayload) {
   ReadFragmentDuration(state, mvexPayload);
   uint32_t trackBoxes = MFH_CountBoxes(MovieBoxPayload(state), "trak"_4cc);
-  MFH_Log(state->log, 0, "%ld 'trak' atoms found", long(trackBoxes));
+  state->trace.Line("%ld 'trak' atoms found", long(trackBoxes));
   if (trackBoxes == 0) return 0;
   MFH_BoxIterator children(mvexPayload);
   FourCC type = 0;

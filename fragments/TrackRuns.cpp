@@ -1,14 +1,16 @@
 // Sample runs ('trun', ISO/IEC 14496-12, 8.8.8): each sample's duration, size and flags from
 // the run, else the track fragment's defaults, else the track's 'trex' defaults; consecutive
 // samples alike in every value become one record.
+#include "fragments/TrackRuns.h"
+
 #include <algorithm>
-#include <limits>
 
 #include "base/ByteCursor.h"
+#include "fragments/FragmentSamples.h"
 #include "fragments/FragmentState.h"
+#include "fragments/RunRecords.h"
+#include "fragments/TrackFragment.h"
 #include "host/HostErrors.h"
-#include "host/HostOperations.h"
-#include "host/HostResources.h"
 
 namespace lv {
 namespace {
@@ -124,61 +126,30 @@ Picked<uint16_t> PickFlags(const RunHeader& run, const SampleEntry& entry, bool 
   return Pick(kFlags, run.flags, uint16_t(entry.flags >> 16), fragment);
 }
 
-// The records of a run, in the state's host block, sized by what the box's bytes back. The
-// block serves run after run; one grown past kMFH_KeptRunRecords goes with the run.
-class RunRecords {
- public:
-  explicit RunRecords(MFH_State* state) : state_(state) {}
-  ~RunRecords() {
-    if (state_->runRecordCapacity > kMFH_KeptRunRecords) MFH_FreeRunRecords(state_);
-  }
-  RunRecords(const RunRecords&) = delete;
-  RunRecords& operator=(const RunRecords&) = delete;
+// The records a run needs room for: runs without per-sample fields have at most two kinds of
+// sample, the first and the rest.
+uint64_t RecordCapacity(const RunHeader& run) {
+  return run.entrySize ? run.sampleCount : std::min<uint32_t>(run.sampleCount, 2);
+}
 
-  // Runs without per-sample fields have at most two kinds of sample: the first and the rest.
-  OSErr Allocate(const RunHeader& run) {
-    uint64_t capacity = run.entrySize ? run.sampleCount : std::min<uint32_t>(run.sampleCount, 2);
-    uint64_t bytes = capacity * sizeof(MFH_SampleRecord);
-    if (bytes > uint64_t(std::numeric_limits<int32_t>::max())) return kMemFullErr;
-    if (capacity <= state_->runRecordCapacity) return 0;
-    MFH_FreeRunRecords(state_);
-    state_->runRecords = reinterpret_cast<MFH_SampleRecord*>(HostNewBlock(int32_t(bytes)));
-    if (!state_->runRecords) {
-      OSErr error = HostLastAllocError();
-      return error ? error : kMemFullErr;
-    }
-    state_->runRecordCapacity = uint32_t(capacity);
-    return 0;
-  }
-  // A record that continues the last one with equal values joins it.
-  void Add(const MFH_SampleRecord& record) {
-    MFH_SampleRecord* records = Records();
-    if (count_ > 0 && Continues(records[count_ - 1], record))
-      records[count_ - 1].sampleCount += record.sampleCount;
-    else
-      records[count_++] = record;
-  }
-  MFH_SampleRecord* Records() const { return state_->runRecords; }
-  uint32_t Count() const { return count_; }
+// Ends the state's run on every path, so that a large block goes with its run.
+class RunInProgress {
+ public:
+  explicit RunInProgress(MFH_RunRecords& records) : records_(records) {}
+  ~RunInProgress() { records_.End(); }
+  RunInProgress(const RunInProgress&) = delete;
+  RunInProgress& operator=(const RunInProgress&) = delete;
 
  private:
-  static bool Continues(const MFH_SampleRecord& last, const MFH_SampleRecord& next) {
-    return next.dataSize == last.dataSize && next.decodeDuration == last.decodeDuration &&
-           next.compositionOffset == last.compositionOffset &&
-           next.sampleFlags == last.sampleFlags &&
-           next.dataOffset == last.dataOffset + last.sampleCount * last.dataSize;
-  }
-
-  MFH_State* state_;
-  uint32_t count_ = 0;
+  MFH_RunRecords& records_;
 };
 
 void LogRun(const MFH_State* state, const MFH_TrackFragment& fragment, const RunHeader& run,
             size_t payloadSize) {
-  MFH_Log(state->log, 0,
-          "\t\t'trun' trackID %ld, numSamples %ld, dataoffset %ld, trunFlags %.8x, length %ld",
-          MFH_Low32(fragment.trackID), MFH_Low32(run.sampleCount), long(run.dataOffset), run.flags,
-          MFH_Low32(payloadSize));
+  state->trace.Line(
+      "\t\t'trun' trackID %ld, numSamples %ld, dataoffset %ld, trunFlags %.8x, length %ld",
+      MFH_Low32(fragment.trackID), MFH_Low32(run.sampleCount), long(run.dataOffset), run.flags,
+      MFH_Low32(payloadSize));
 }
 
 // The detailed lines of a sample; a record of several samples stands for the alike samples
@@ -186,23 +157,23 @@ void LogRun(const MFH_State* state, const MFH_TrackFragment& fragment, const Run
 void LogSample(const MFH_State* state, uint32_t index, const RunHeader& run,
                const Picked<uint32_t>& duration, const Picked<uint32_t>& size,
                const Picked<uint16_t>& flags, const MFH_SampleRecord& record) {
-  HostLog log = state->log;
-  MFH_Log(log, 0, "\t\t\tsample %ld", MFH_Low32(index));
-  MFH_Log(log, 0, kDuration.lines[duration.source], MFH_Low32(duration.value));
-  MFH_Log(log, 0, kSize.lines[size.source], MFH_Low32(size.value));
-  MFH_Log(log, 0, kFlags.lines[flags.source], unsigned(int16_t(flags.value)));
+  const MFH_Trace& trace = state->trace;
+  trace.Line("\t\t\tsample %ld", MFH_Low32(index));
+  trace.Line(kDuration.lines[duration.source], MFH_Low32(duration.value));
+  trace.Line(kSize.lines[size.source], MFH_Low32(size.value));
+  trace.Line(kFlags.lines[flags.source], unsigned(int16_t(flags.value)));
   if (run.flags & kMFH_TrunCompositionOffset)
-    MFH_Log(log, 0, "\t\t\t\tSampleCompositionTimeOffsetsPresent = %ld",
-            long(record.compositionOffset));
-  MFH_Log(log, 0, "\t\t\t\tdataoffset = %ld", MFH_Low32(record.dataOffset));
-  MFH_Log(log, 0, "\t\t\t\tnumsamples = %ld", MFH_Low32(record.sampleCount));
+    trace.Line("\t\t\t\tSampleCompositionTimeOffsetsPresent = %ld", long(record.compositionOffset));
+  trace.Line("\t\t\t\tdataoffset = %ld", MFH_Low32(record.dataOffset));
+  trace.Line("\t\t\t\tnumsamples = %ld", MFH_Low32(record.sampleCount));
 }
 
 // Reads the entries into records placed back to back from start; *runSize receives the
 // bytes of the run's data.
 OSErr BuildRecords(const MFH_State* state, const MFH_TrackFragment& fragment, const RunHeader& run,
-                   ByteCursor& entries, uint64_t start, RunRecords& records, uint64_t* runSize) {
-  bool detailed = MFH_Detailed(state);
+                   ByteCursor& entries, uint64_t start, MFH_RunRecords& records,
+                   uint64_t* runSize) {
+  bool detailed = state->trace.Detailed();
   uint64_t size = 0;
   for (uint32_t i = 0; i < run.sampleCount;) {
     SampleEntry entry;
@@ -233,12 +204,6 @@ OSErr BuildRecords(const MFH_State* state, const MFH_TrackFragment& fragment, co
 
 }  // namespace
 
-void MFH_FreeRunRecords(MFH_State* state) {
-  if (state->runRecords) HostFreeBlock(reinterpret_cast<Ptr>(state->runRecords));
-  state->runRecords = nullptr;
-  state->runRecordCapacity = 0;
-}
-
 // Bit 0 (not a sync sample) stays; redundancy, is-depended-on and depends-on (bits 4 to 9)
 // move to bits 24 to 29; padding and degradation priority are dropped.
 uint32_t MFH_ConvertSampleFlags(uint16_t isoFlagsUpper) {
@@ -260,19 +225,18 @@ OSErr MFH_HandleTrun(MFH_State* state, MFH_TrackFragment* fragment, MFH_Bytes tr
   int64_t start = int64_t(*baseOffset);
   if (run.flags & kMFH_TrunDataOffset) start = int64_t(fragment->baseDataOffset) + run.dataOffset;
   if (start < 0) return kInvalidMovieResource;
-  RunRecords records(state);
-  if (OSErr error = records.Allocate(run)) return error;
+  MFH_RunRecords& records = state->runRecords;
+  RunInProgress inProgress(records);
+  if (OSErr error = records.Begin(RecordCapacity(run))) return error;
   LogRun(state, *fragment, run, trunPayload.size());
   uint64_t runSize = 0;
   if (OSErr error = BuildRecords(state, *fragment, run, cursor, uint64_t(start), records, &runSize))
     return error;
   *baseOffset = uint64_t(start) + runSize;
-  if (records.Count() == 0) return 0;
+  if (records.Records().empty()) return 0;
   fragment->records = records.Records();
-  fragment->recordCount = records.Count();
   OSErr error = MFH_AddSamples(state, fragment);
-  fragment->records = nullptr;
-  fragment->recordCount = 0;
+  fragment->records = {};
   return error;
 }
 

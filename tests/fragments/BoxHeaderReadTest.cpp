@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "fragments/FragmentState.h"
+#include "fragments/DataHandlerReads.h"
 #include "host/HostErrors.h"
 #include "tests/import3gpp/ImportFixtures.h"
 

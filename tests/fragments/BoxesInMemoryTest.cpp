@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "fragments/FragmentState.h"
+#include "fragments/FragmentBoxes.h"
 #include "host/HostErrors.h"
 #include "tests/support/BoxBuilder.h"
 
@@ -22,7 +22,8 @@ struct Child {
   bool operator==(const Child&) const = default;
 };
 
-std::vector<Child> Walk(const Bytes& parent, lv::OSErr* error) {
+// *reason: why the walk stopped.
+std::vector<Child> Walk(const Bytes& parent, lv::OSErr* error, lv::ParseReason* reason) {
   lv::MFH_BoxIterator children({parent.data(), parent.size()});
   std::vector<Child> seen;
   lv::FourCC type = 0;
@@ -32,6 +33,7 @@ std::vector<Child> Walk(const Bytes& parent, lv::OSErr* error) {
     EXPECT_LE(payload.data() + payload.size(), parent.data() + parent.size());
     seen.push_back({type, payload.size()});
   }
+  *reason = children.Fault().reason;
   return seen;
 }
 
@@ -54,6 +56,7 @@ TEST(BoxIterator, ProducesChildrenUntilTheEndOrTheFirstMalformedOne) {
     Bytes parent;
     std::vector<Child> children;
     lv::OSErr error;
+    lv::ParseReason reason = lv::ParseReason::kNone;
   } cases[] = {
       {"Empty", {}, {}, 0},
       {"TwoChildren", Concat({mfhd, free}), {{"mfhd"_4cc, 8}, {"free"_4cc, 3}}, 0},
@@ -72,33 +75,68 @@ TEST(BoxIterator, ProducesChildrenUntilTheEndOrTheFirstMalformedOne) {
       {"RunsPastItsParent",
        Concat({mfhd, Box("traf").Zeros(4).DeclaredSize(13).Build()}),
        {{"mfhd"_4cc, 8}},
-       lv::kInvalidMovieResource},
+       lv::kInvalidMovieResource,
+       lv::ParseReason::kPastParent},
       {"HeaderCutShort",
        Concat({free, Bytes{0, 0, 0}}),
        {{"free"_4cc, 3}},
-       lv::kInvalidMovieResource},
+       lv::kInvalidMovieResource,
+       lv::ParseReason::kHeaderTruncated},
       {"SizeBelowItsHeader",
        Concat({free, SizeField(7, "traf"), Bytes(8, 0)}),
        {{"free"_4cc, 3}},
-       lv::kInvalidMovieResource},
+       lv::kInvalidMovieResource,
+       lv::ParseReason::kSizeBelowHeader},
       {"LargeSizeBelowItsHeader",
        Concat({LargeSize(15, "traf"), Bytes(8, 0)}),
        {},
-       lv::kInvalidMovieResource},
+       lv::kInvalidMovieResource,
+       lv::ParseReason::kSizeBelowHeader},
       {"LargeSizeCutShort",
        Concat({free, SizeField(1, "traf"), Bytes{0, 0}}),
        {{"free"_4cc, 3}},
-       lv::kInvalidMovieResource},
+       lv::kInvalidMovieResource,
+       lv::ParseReason::kHeaderTruncated},
       {"PayloadBeyond32Bits",
        LargeSize((uint64_t(1) << 32) + 16, "mdat"),
        {},
-       lv::kInvalidMovieResource},
+       lv::kInvalidMovieResource,
+       lv::ParseReason::kPayloadTooLarge},
   };
   for (const auto& c : cases) {
     lv::OSErr error = 1;
-    EXPECT_EQ(Walk(c.parent, &error), c.children) << c.name;
+    lv::ParseReason reason{};
+    EXPECT_EQ(Walk(c.parent, &error, &reason), c.children) << c.name;
     EXPECT_EQ(error, c.error) << c.name;
+    EXPECT_EQ(reason, c.reason) << c.name;
   }
+}
+
+// A failed read keeps the data handler's code; a malformed box is -2002 for every reason.
+TEST(BoxError, EachReasonGivesTheCodeOfTheFragmentImport) {
+  using lv::ParseReason;
+  const struct {
+    ParseReason reason;
+    lv::OSErr code;
+  } cases[] = {
+      {ParseReason::kNone, 0},
+      {ParseReason::kReadFailed, lv::kEofErr},
+      {ParseReason::kHeaderTruncated, lv::kInvalidMovieResource},
+      {ParseReason::kSizeBelowHeader, lv::kInvalidMovieResource},
+      {ParseReason::kSizeZero, lv::kInvalidMovieResource},
+      {ParseReason::kLargeSize, lv::kInvalidMovieResource},
+      {ParseReason::kPastParent, lv::kInvalidMovieResource},
+      {ParseReason::kPayloadTooLarge, lv::kInvalidMovieResource},
+      {ParseReason::kTooShort, lv::kInvalidMovieResource},
+      {ParseReason::kEntriesBeyondBox, lv::kInvalidMovieResource},
+      {ParseReason::kWrongVersion, lv::kInvalidMovieResource},
+      {ParseReason::kRepeated, lv::kInvalidMovieResource},
+      {ParseReason::kMissing, lv::kInvalidMovieResource},
+      {ParseReason::kTrailingBytes, lv::kInvalidMovieResource},
+      {ParseReason::kBadValue, lv::kInvalidMovieResource},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(lv::MFH_BoxError(c.reason, lv::kEofErr), c.code) << lv::ParseReasonName(c.reason);
 }
 
 TEST(BoxIterator, OutArgumentsMayBeAbsent) {
@@ -157,12 +195,12 @@ TEST(ParseBoxHeader, ReportsHeaderSizeAndDeclaredPayload) {
       {"Short", Bytes{0, 0, 0, 8, 'm'}, false, 0, 0},
   };
   for (const auto& c : cases) {
-    lv::MFH_BoxHeader header{};
+    lv::BoxHeader header;
     ASSERT_EQ(lv::MFH_ParseBoxHeader({c.bytes.data(), c.bytes.size()}, &header), c.parsed)
         << c.name;
     if (!c.parsed) continue;
     EXPECT_EQ(header.headerSize, c.headerSize) << c.name;
-    EXPECT_EQ(header.payloadSize, c.payloadSize) << c.name;
+    EXPECT_EQ(header.PayloadSize(), c.payloadSize) << c.name;
   }
 }
 

@@ -5,6 +5,9 @@
 #include <climits>
 
 #include "fragments/FragmentDriver.h"
+#include "fragments/FragmentState.h"
+#include "fragments/FragmentWalk.h"
+#include "fragments/MovieChanged.h"
 #include "host/HostErrors.h"
 #include "host/HostOperations.h"
 #include "tests/fragments/SpeechFragments.h"

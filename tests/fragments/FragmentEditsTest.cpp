@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fragments/FragmentEdits.h"
 #include "fragments/FragmentState.h"
 #include "host/HostErrors.h"
 #include "host/HostOperations.h"
@@ -117,9 +118,9 @@ TEST(EmptyDurationFragment, DurationFromTheCascadeAndTheLastOneBeforeSamples) {
 
 TEST(EmptyDurationFragment, TrackTableMadeOnFirstNeed) {
   FragmentMovie movie({{kTrack, 1000}}, 1000);
-  ASSERT_EQ(movie.State()->trackTable, nullptr) << "no 'mvex' was read";
+  ASSERT_FALSE(movie.State()->trackTable.Exists()) << "no 'mvex' was read";
   ASSERT_EQ(movie.ImportTraf(EmptyTraf(250)), 0);
-  ASSERT_NE(movie.State()->trackTable, nullptr);
+  ASSERT_TRUE(movie.State()->trackTable.Exists());
   ASSERT_EQ(movie.ImportTraf(SamplesTraf({100})), 0);
   EXPECT_EQ(SegmentsOf(movie), (std::vector<Segment>{{250, -1, 0}, {100, 0, 100}}));
 }

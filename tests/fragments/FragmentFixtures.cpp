@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "fragments/FragmentDriver.h"
+#include "fragments/FragmentHeaders.h"
+#include "fragments/FragmentSamples.h"
+#include "fragments/MovieExtends.h"
 #include "host/HostOperations.h"
 #include "tests/import3gpp/ImportFixtures.h"
 #include "tests/support/ComponentHarness.h"
@@ -22,7 +26,7 @@ FragmentMovie::FragmentMovie(const std::vector<TrackSpec>& tracks, lv::TimeScale
     EXPECT_EQ(track->CreateMedia("vide"_4cc, spec.mediaScale, media), 0);
     media->AddDescription(description);
   }
-  state_ = reinterpret_cast<lv::MFH_State*>(lv::HostNewClearedBlock(sizeof(lv::MFH_State)));
+  EXPECT_EQ(lv::MFH_Create(&state_), 0);
   state_->movie = movie_.get();
   state_->trackCount = uint32_t(lv::HostGetTrackCount(movie_.get()));
 }

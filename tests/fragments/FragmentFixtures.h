@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "fragments/FragmentState.h"
+#include "fragments/TrackFragment.h"
+#include "fragments/TrackRuns.h"
 #include "platform/movie/Movie.h"
 #include "platform/movie/Track.h"
 #include "tests/support/BoxBuilder.h"

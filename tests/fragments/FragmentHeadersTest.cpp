@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fragments/FragmentState.h"
+#include "fragments/MovieExtends.h"
 #include "host/HostErrors.h"
 #include "host/HostOperations.h"
 #include "tests/fragments/FragmentFixtures.h"
@@ -107,7 +108,7 @@ TEST(MovieExtends, WhatTheMovieBoxLacks) {
     movie.State()->movieResourceSize = uint32_t(moov.size());
     EXPECT_EQ(lv::MFH_ReadMovieExtends(movie.State()), 0);
     EXPECT_FALSE(movie.State()->hasMovieExtends);
-    EXPECT_EQ(movie.State()->trackTable, nullptr);
+    EXPECT_FALSE(movie.State()->trackTable.Exists());
     movie.State()->movieResource = nullptr;
     lv::HostReleaseHandle(resource);
   }

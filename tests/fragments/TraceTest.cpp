@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "fragments/FragmentDriver.h"
 #include "fragments/FragmentState.h"
+#include "fragments/FragmentTrace.h"
 #include "host/HostErrors.h"
 #include "host/HostOperations.h"
 #include "tests/fragments/FragmentFixtures.h"
@@ -252,13 +254,14 @@ TEST(FragmentTrace, LinesAreCutAt511Characters) {
   TraceSetting setting("EatFragLog=1\n");
   lv::MFH_State* state = nullptr;
   ASSERT_EQ(lv::MFH_Create(&state), 0);
-  ASSERT_NE(state->log, nullptr);
-  EXPECT_EQ(state->detailedLog, 0u);
+  ASSERT_NE(state->trace.Log(), nullptr);
+  EXPECT_FALSE(state->trace.Detailed());
   const std::string longText(600, 'x');
-  EXPECT_EQ(lv::MFH_Log(state->log, 0, "%s", longText.c_str()), 0);
-  EXPECT_EQ(lv::MFH_Log(state->log, 0, "%.4s|%.8x|%ld", "moofmore", 0x666f6f6du, -2L), 0);
+  EXPECT_EQ(lv::MFH_Log(state->trace.Log(), 0, "%s", longText.c_str()), 0);
+  EXPECT_EQ(lv::MFH_Log(state->trace.Log(), 0, "%.4s|%.8x|%ld", "moofmore", 0x666f6f6du, -2L), 0);
   EXPECT_EQ(lv::MFH_Log(nullptr, 0, "%s", "nowhere"), lv::kParamErr);
-  lv::MFH_LogUnhandled(state, "sdtp"_4cc);
+  state->trace.Detail("%s", "only with the detailed lines");
+  state->trace.Unhandled("sdtp"_4cc);
   lv::MFH_Dispose(state);
   EXPECT_EQ(setting.LogLines(), (Lines{std::string(511, 'x'), "moof|666f6f6d|-2",
                                        "   unhandled atom 'sdtp' $70746473"}));

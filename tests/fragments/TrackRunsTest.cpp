@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "fragments/FragmentSamples.h"
 #include "fragments/FragmentState.h"
+#include "fragments/FragmentWalk.h"
 #include "host/HostErrors.h"
 #include "tests/fragments/AllocationWatch.h"
 #include "tests/fragments/FragmentFixtures.h"
