@@ -51,18 +51,6 @@ OSErr MFH_ScheduleFile(DataHandler dataHandler, int64_t fileSize) {
 
 namespace {
 
-// A data handler as the source of box headers.
-class HandlerSource final : public BoxSource {
- public:
-  explicit HandlerSource(DataHandler dataHandler) : dataHandler_(dataHandler) {}
-  int Read(uint64_t offset, void* into, size_t size) override {
-    return MFH_ReadData(dataHandler_, into, int64_t(offset), uint32_t(size));
-  }
-
- private:
-  DataHandler dataHandler_;
-};
-
 // The state's data handler through its read-ahead block; a range that the block does not take
 // is read directly.
 class ReadAheadSource final : public BoxSource {
@@ -101,7 +89,7 @@ OSErr ReadTopLevelHeader(BoxSource& source, int64_t offset, FourCC* type, int64_
 
 OSErr MFH_ReadBoxHeader(DataHandler dataHandler, int64_t offset, FourCC* type, int64_t* payloadSize,
                         int64_t* payloadOffset) {
-  HandlerSource source(dataHandler);
+  DataHandlerSource source(dataHandler);
   return ReadTopLevelHeader(source, offset, type, payloadSize, payloadOffset);
 }
 

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "base/BoxReader.h"
+#include "host/HostErrors.h"
 #include "host/HostTypes.h"
 
 namespace lv {
@@ -31,5 +33,18 @@ OSErr CheckDataHolds(DataHandler handler, int64_t offset, uint64_t length,
 // The number of bytes the data hold now.
 OSErr DataSize(DataHandler handler, int64_t* size,
                const DataHandlerReads& reads = HostDataHandlerReads());
+
+// A data handler as the source of box headers (base/BoxReader.h's ReadBoxHeaderAt).
+class DataHandlerSource final : public BoxSource {
+ public:
+  explicit DataHandlerSource(DataHandler handler) : handler_(handler) {}
+  int Read(uint64_t offset, void* into, size_t size) override {
+    if (offset > uint64_t(INT64_MAX) || size > UINT32_MAX) return kParamErr;
+    return ReadDataAt(handler_, into, int64_t(offset), uint32_t(size));
+  }
+
+ private:
+  DataHandler handler_;
+};
 
 }  // namespace lv

@@ -18,8 +18,6 @@ namespace {
 
 using namespace fourcc_literals;
 
-constexpr uint32_t kHeaderLength = kBoxHeaderSize;
-constexpr uint32_t kLargeHeaderLength = kLargeBoxHeaderSize;
 // Size 1: a 64-bit size follows; size 0 (to the end of the file) is not taken.
 constexpr BoxSizeRule kTopLevelBoxes{SizeZero::kMalformed, true, kBoxHeaderSize};
 constexpr uint32_t kXmlDocumentStart = 0x3C3F786D;  // "<?xm" read as a box size
@@ -48,7 +46,7 @@ void Replace(Handle& slot, Handle box) {
 // against the data before anything is allocated for it.
 OSErr ReadBoxCopy(DataHandler handler, const BoxAt& box, UniqueHandle* copy) {
   if (OSErr error = CheckDataHolds(handler, box.start, box.size)) return error;
-  uint64_t copySize = box.size - box.headerLength + kHeaderLength;
+  uint64_t copySize = box.size - box.headerLength + kBoxHeaderSize;
   if (copySize > uint64_t(std::numeric_limits<int32_t>::max())) return kMemFullErr;
   UniqueHandle h(HostMakeHandle(int32_t(copySize)));
   if (!h) {
@@ -56,10 +54,10 @@ OSErr ReadBoxCopy(DataHandler handler, const BoxAt& box, UniqueHandle* copy) {
     return error ? error : kMemFullErr;
   }
   PinnedHandle pinned(h.get());
-  EncodedBoxHeader header = EncodeBoxHeader(box.type, copySize - kHeaderLength);
+  EncodedBoxHeader header = EncodeBoxHeader(box.type, copySize - kBoxHeaderSize);
   std::memcpy(*h, header.bytes.data(), header.length);
-  if (OSErr error = ReadDataAt(handler, *h + kHeaderLength, box.start + box.headerLength,
-                               uint32_t(copySize - kHeaderLength)))
+  if (OSErr error = ReadDataAt(handler, *h + kBoxHeaderSize, box.start + box.headerLength,
+                               uint32_t(copySize - kBoxHeaderSize)))
     return error;
   *copy = std::move(h);
   return 0;
@@ -149,7 +147,7 @@ const BoxRow* RowFor(FourCC type) {
 
 // An XML document read as boxes: its first box is "<?xm" bytes long.
 bool IsXmlDocument(const BoxAt& box) {
-  return (uint64_t(box.start) & 0xFFFFFFFFu) == 0 && box.headerLength == kHeaderLength &&
+  return (uint64_t(box.start) & 0xFFFFFFFFu) == 0 && box.headerLength == kBoxHeaderSize &&
          box.size == kXmlDocumentStart;
 }
 
@@ -189,23 +187,18 @@ class FrameworkSettingDuringScan {
 OSErr ReadTopLevelBoxHeader(DataHandler handler, int64_t* position, FourCC* type, uint64_t* size,
                             uint32_t* headerLength) {
   *headerLength = 0;
-  uint8_t bytes[kLargeHeaderLength];
-  if (OSErr error = ReadDataAt(handler, bytes, *position, kHeaderLength)) return error;
-  uint32_t length = BoxHeaderLength(bytes, kTopLevelBoxes);
-  if (length > kHeaderLength) {
-    if (OSErr error = ReadDataAt(handler, bytes + kHeaderLength, *position + kHeaderLength,
-                                 length - kHeaderLength))
-      return error;
-  }
+  DataHandlerSource source(handler);
   BoxHeader header;
-  if (DecodeBoxHeader({bytes, length}, kTopLevelBoxes, header) != ParseReason::kNone)
-    return kNoMovieFound;
+  int readError = 0;
+  // A box that reaches beyond the largest offset there is cannot be passed over.
+  ParseReason reason =
+      ReadBoxHeaderAt(source, uint64_t(*position), kTopLevelBoxes, header, readError);
+  if (reason == ParseReason::kReadFailed) return OSErr(readError);
+  if (reason != ParseReason::kNone) return kNoMovieFound;
   *type = header.type;
   *size = header.size;
-  // A box that reaches beyond the largest offset there is cannot be passed over.
-  if (header.size > uint64_t(std::numeric_limits<int64_t>::max() - *position)) return kNoMovieFound;
   *position += int64_t(header.size);
-  *headerLength = length;
+  *headerLength = header.headerSize;
   return 0;
 }
 
