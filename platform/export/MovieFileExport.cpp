@@ -13,7 +13,7 @@
 #include "host/HostErrors.h"
 #include "platform/export/ChunkLayout.h"
 #include "platform/export/ExportForms.h"
-#include "platform/export/MovieBox.h"
+#include "platform/export/MovieBoxWriter.h"
 #include "platform/export/SampleBytes.h"
 #include "platform/export/StandardSampleEntries.h"
 #include "platform/movie/SampleDescriptionBytes.h"
@@ -163,9 +163,10 @@ lv::OSErr WriteMovieFile(ExportJob& job, OutputFile& out) {
   OffsetForm offsets = ChooseOffsetForm(layout, [&](bool wide) {
     OffsetForm measuring;
     measuring.wideOffsets = wide;
-    return uint64_t(fileType.size() + MovieBox(job.movie, tracks, layout, measuring, style).size());
+    return uint64_t(fileType.size() +
+                    WriteMovieBox(job.movie, tracks, layout, measuring, style).size());
   });
-  std::vector<uint8_t> movieBox = MovieBox(job.movie, tracks, layout, offsets, style);
+  std::vector<uint8_t> movieBox = WriteMovieBox(job.movie, tracks, layout, offsets, style);
   lv::EncodedBoxHeader mdat = lv::EncodeBoxHeader("mdat"_4cc, layout.payloadBytes);
   for (std::span<const uint8_t> part :
        {std::span<const uint8_t>(fileType), std::span<const uint8_t>(movieBox), mdat.Bytes()})

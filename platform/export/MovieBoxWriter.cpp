@@ -1,4 +1,4 @@
-#include "platform/export/MovieBox.h"
+#include "platform/export/MovieBoxWriter.h"
 
 #include <algorithm>
 #include <iterator>
@@ -262,9 +262,9 @@ void PutTrack(lv::ByteWriter& out, std::span<const MovieBoxTrack> tracks, uint32
 
 }  // namespace
 
-std::vector<uint8_t> MovieBox(const lv::MovieRecord& movie, std::span<const MovieBoxTrack> tracks,
-                              const ChunkLayout& layout, const OffsetForm& form,
-                              MovieBoxStyle style) {
+std::vector<uint8_t> WriteMovieBox(const lv::MovieRecord& movie,
+                                   std::span<const MovieBoxTrack> tracks, const ChunkLayout& layout,
+                                   const OffsetForm& form, MovieBoxStyle style) {
   uint32_t nextID = 1;
   for (const MovieBoxTrack& t : tracks) nextID = std::max(nextID, t.track->ID() + 1);
   lv::ByteWriter out;
