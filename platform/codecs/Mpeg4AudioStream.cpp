@@ -4,7 +4,6 @@
 
 #include "host/HostErrors.h"
 #include "platform/codecs/AudioSpecificConfig.h"
-#include "host/HostErrors.h"
 #include "platform/codecs/EsDescriptor.h"
 
 namespace lvp {
