@@ -42,6 +42,7 @@ constexpr UserTextRow kUserTexts[] = {
     {0xA9646573, lv::box::kDscp},  // '©des'
 };
 
+// The component type that the host's own form gives a media's handler reference.
 constexpr lv::FourCC kMediaHandlerComponent = lv::MakeFourCC("mhlr");
 
 // The header boxes take version 1, of 64-bit times, only where a time needs it: a file that
@@ -91,6 +92,7 @@ void PutEdits(lv::ByteWriter& out, const lv::TrackRecord& track) {
   std::span<const EditSegment> segments = track.Edits().Segments();
   if (segments.empty()) return;
   lv::EditListBox edits;
+  edits.entries.reserve(segments.size());
   bool wide = false;  // a media time of -1 (an empty edit) fits either width
   for (const EditSegment& e : segments) {
     edits.entries.push_back({uint64_t(e.duration), e.mediaTime, e.rate});
