@@ -102,7 +102,11 @@ class VectorStorage {
   size_t Size() const { return bytes_.size(); }
   // Storage of another kind (a host handle) may fail to grow, and may move when it grows.
   [[nodiscard]] bool Resize(size_t size) {
-    bytes_.resize(size);
+    // Growth by an insert: GCC 12 at -O3 takes the zero fill of a growing resize for an overflow.
+    if (size > bytes_.size())
+      bytes_.insert(bytes_.end(), size - bytes_.size(), 0);
+    else
+      bytes_.resize(size);
     return true;
   }
   std::vector<uint8_t> Take() {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 #include "base/SampleEntryFields.h"
 
@@ -37,6 +38,19 @@ constexpr uint32_t kSoundEntryVersion1Size = 52;
 constexpr size_t kSoundEntryV2StructSize = 36;
 constexpr size_t kSoundEntryV2SampleRate = 40;  // a 64-bit float
 constexpr size_t kSoundEntryV2Channels = 48;
+constexpr size_t kSoundEntryV2Marker = 52;  // always 0x7F000000
+constexpr size_t kSoundEntryV2BitsPerChannel = 56;
+constexpr size_t kSoundEntryV2FormatFlags = 60;
+constexpr size_t kSoundEntryV2BytesPerPacket = 64;
+constexpr size_t kSoundEntryV2FramesPerPacket = 68;
 constexpr uint32_t kSoundEntryVersion2Size = 72;
+
+// The size of the fixed part of a version, where the extension boxes begin; 0 for a version
+// not known.
+constexpr uint32_t SoundEntryFixedSize(uint16_t version) {
+  constexpr uint32_t kSizes[] = {kSoundEntryVersion0Size, kSoundEntryVersion1Size,
+                                 kSoundEntryVersion2Size};
+  return version < std::size(kSizes) ? kSizes[version] : 0;
+}
 
 }  // namespace lv

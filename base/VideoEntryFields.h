@@ -1,5 +1,5 @@
 // The fixed part of a video sample entry (ISO/IEC 14496-12 VisualSampleEntry), big-endian as the
-// file holds it: 86 bytes, then an optional colour table and extension atoms. The library's
+// file holds it: 86 bytes, then an optional colour table and extension boxes. The library's
 // translator and the host's writer both read and write entries through these offsets.
 #pragma once
 
@@ -24,6 +24,7 @@ constexpr size_t kVideoEntryWidth = 32;
 constexpr size_t kVideoEntryHeight = 34;
 constexpr size_t kVideoEntryHorizontalResolution = 36;
 constexpr size_t kVideoEntryVerticalResolution = 40;
+constexpr size_t kVideoEntryDataSize = 44;
 constexpr size_t kVideoEntryFrameCount = 48;
 constexpr size_t kVideoEntryCompressorName = 50;  // a length byte, then the name
 constexpr size_t kVideoEntryCompressorNameSize = 32;

@@ -5,7 +5,6 @@
 
 #include "host/HostErrors.h"
 #include "platform/codecs/AvcConfiguration.h"
-#include "host/HostErrors.h"
 #include "platform/codecs/SequenceParameterSet.h"
 
 namespace lvp {

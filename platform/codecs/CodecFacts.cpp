@@ -1,12 +1,14 @@
 #include "platform/codecs/CodecFacts.h"
 
-#include <array>
 #include <bit>
 #include <cstring>
 
 #include "base/BoxReader.h"
 #include "base/ByteCursor.h"
 #include "base/EsDescriptor.h"
+#include "base/FourCCs.h"
+#include "base/SoundEntryFields.h"
+#include "base/VideoEntryFields.h"
 #include "platform/codecs/AudioSpecificConfig.h"
 #include "platform/codecs/AvcConfiguration.h"
 #include "platform/codecs/SequenceParameterSet.h"
@@ -15,23 +17,15 @@
 namespace lvp {
 namespace {
 
-using namespace lv::fourcc_literals;
-
-// Fixed parts of the descriptions (ISO/IEC 14496-12 12.1.3, 12.2.3; the sound versions 1 and 2
-// of the movie file form).
-constexpr size_t kVideoWidth = 32, kVideoHeight = 34;
-constexpr size_t kSoundVersion = 16, kSoundChannels = 24, kSoundRate = 32;
-constexpr size_t kSoundV2Rate = 40, kSoundV2Channels = 48;
 constexpr double kHighestSampleRate = 1e7;
-constexpr std::array<size_t, 3> kSoundExtensions = {36, 52, 72};  // by version
 
-// The first atom of that type among the description's extensions, or in a 'wave' atom among
+// The first box of that type among the description's extensions, or in a 'wave' box among
 // them, where the sound descriptions of the movie file form keep their configuration.
-std::optional<lv::ByteCursor> FindExtension(lv::ByteCursor atoms, lv::FourCC type, int depth = 0) {
+std::optional<lv::ByteCursor> FindExtension(lv::ByteCursor boxes, lv::FourCC type, int depth = 0) {
   lv::Box box;
-  while (atoms.Remaining() >= lv::kBoxHeaderSize && lv::NextBox(atoms, lv::kCompactBoxes, box)) {
+  while (boxes.Remaining() >= lv::kBoxHeaderSize && lv::NextBox(boxes, lv::kCompactBoxes, box)) {
     if (box.type == type) return box.payload;
-    if (box.type == "wave"_4cc && depth == 0)
+    if (box.type == lv::box::kWave && depth == 0)
       if (auto inner = FindExtension(box.payload, type, depth + 1)) return inner;
   }
   return std::nullopt;
@@ -44,7 +38,7 @@ uint64_t FieldAt(std::span<const uint8_t> bytes, size_t offset, size_t width) {
 
 // The decoder configuration of an 'esds' payload (after its version and flags).
 std::optional<lv::EsDescriptor> EsOf(lv::ByteCursor extensions) {
-  std::optional<lv::ByteCursor> esds = FindExtension(extensions, "esds"_4cc);
+  std::optional<lv::ByteCursor> esds = FindExtension(extensions, lv::box::kEsds);
   lv::EsDescriptor es;
   if (!esds || !esds->Skip(4) || !lv::ReadEsDescriptor(*esds, lv::EsLayout::kAnyOrder, es))
     return std::nullopt;
@@ -85,7 +79,7 @@ std::string AvcLevel(const SequenceParameterSet& sps) {
 }
 
 void ReadAvc(lv::ByteCursor extensions, CodecFacts& facts) {
-  std::optional<lv::ByteCursor> avcC = FindExtension(extensions, "avcC"_4cc);
+  std::optional<lv::ByteCursor> avcC = FindExtension(extensions, lv::box::kAvcC);
   std::span<const uint8_t> nal;
   SequenceParameterSet sps;
   if (!avcC || !FirstSequenceParameterSet({avcC->Current(), avcC->Remaining()}, &nal) ||
@@ -134,9 +128,9 @@ void ReadMpeg4Visual(lv::ByteCursor extensions, CodecFacts& facts) {
   facts.level = indication == kSimpleLevel0 ? "0" : std::to_string(indication & 0x0F);
 }
 
-// The 'd263' atom (3GPP TS 26.244 6.8): vendor, decoder version, level, profile.
+// The 'd263' box (3GPP TS 26.244 6.8): vendor, decoder version, level, profile.
 void ReadH263(lv::ByteCursor extensions, CodecFacts& facts) {
-  std::optional<lv::ByteCursor> d263 = FindExtension(extensions, "d263"_4cc);
+  std::optional<lv::ByteCursor> d263 = FindExtension(extensions, lv::box::kD263);
   uint8_t version = 0, level = 0, profile = 0;
   if (!d263 || !d263->Skip(4) || !d263->Read8(version) || !d263->Read8(level) ||
       !d263->Read8(profile))
@@ -201,28 +195,28 @@ struct Codec {
 };
 
 constexpr Codec kCodecs[] = {
-    {"vide"_4cc, "h263"_4cc, "H.263", ReadH263, 0},
-    {"vide"_4cc, "s263"_4cc, "H.263", ReadH263, 0},
-    {"vide"_4cc, "mp4v"_4cc, "MPEG-4 Visual", ReadMpeg4Visual, 0},
-    {"vide"_4cc, "avc1"_4cc, "H.264", ReadAvc, 0},
-    {"vide"_4cc, "avc3"_4cc, "H.264", ReadAvc, 0},
-    {"vide"_4cc, "hvc1"_4cc, "H.265", nullptr, 0},
-    {"vide"_4cc, "hev1"_4cc, "H.265", nullptr, 0},
-    {"vide"_4cc, "jpeg"_4cc, "JPEG", nullptr, 0},
-    {"soun"_4cc, "samr"_4cc, "AMR-NB", nullptr, 8000},
-    {"soun"_4cc, "sawb"_4cc, "AMR-WB", nullptr, 16000},
-    {"soun"_4cc, "mp4a"_4cc, "AAC", ReadAac, 0},
-    {"soun"_4cc, "sqcp"_4cc, "QCELP", nullptr, 8000},
-    {"soun"_4cc, "Qclp"_4cc, "QCELP", nullptr, 8000},
-    {"soun"_4cc, "sevc"_4cc, "EVRC", nullptr, 8000},
-    {"soun"_4cc, "ssmv"_4cc, "SMV", nullptr, 8000},
-    {"soun"_4cc, "Opus"_4cc, "Opus", nullptr, 0},
-    {"soun"_4cc, "twos"_4cc, "PCM", nullptr, 0},
-    {"soun"_4cc, "sowt"_4cc, "PCM", nullptr, 0},
-    {"soun"_4cc, "raw "_4cc, "PCM", nullptr, 0},
-    {"text"_4cc, "tx3g"_4cc, "3GPP timed text", nullptr, 0},
-    {"sbtl"_4cc, "tx3g"_4cc, "3GPP timed text", nullptr, 0},
-    {"text"_4cc, "text"_4cc, "Text", nullptr, 0},
+    {lv::handler::kVide, lv::format::kH263, "H.263", ReadH263, 0},
+    {lv::handler::kVide, lv::format::kS263, "H.263", ReadH263, 0},
+    {lv::handler::kVide, lv::format::kMp4v, "MPEG-4 Visual", ReadMpeg4Visual, 0},
+    {lv::handler::kVide, lv::format::kAvc1, "H.264", ReadAvc, 0},
+    {lv::handler::kVide, lv::format::kAvc3, "H.264", ReadAvc, 0},
+    {lv::handler::kVide, lv::format::kHvc1, "H.265", nullptr, 0},
+    {lv::handler::kVide, lv::format::kHev1, "H.265", nullptr, 0},
+    {lv::handler::kVide, lv::format::kJpeg, "JPEG", nullptr, 0},
+    {lv::handler::kSoun, lv::format::kSamr, "AMR-NB", nullptr, 8000},
+    {lv::handler::kSoun, lv::format::kSawb, "AMR-WB", nullptr, 16000},
+    {lv::handler::kSoun, lv::format::kMp4a, "AAC", ReadAac, 0},
+    {lv::handler::kSoun, lv::format::kSqcp, "QCELP", nullptr, 8000},
+    {lv::handler::kSoun, lv::format::kQclp, "QCELP", nullptr, 8000},
+    {lv::handler::kSoun, lv::format::kSevc, "EVRC", nullptr, 8000},
+    {lv::handler::kSoun, lv::format::kSsmv, "SMV", nullptr, 8000},
+    {lv::handler::kSoun, lv::format::kOpus, "Opus", nullptr, 0},
+    {lv::handler::kSoun, lv::format::kTwos, "PCM", nullptr, 0},
+    {lv::handler::kSoun, lv::format::kSowt, "PCM", nullptr, 0},
+    {lv::handler::kSoun, lv::format::kRaw, "PCM", nullptr, 0},
+    {lv::handler::kText, lv::format::kTx3g, "3GPP timed text", nullptr, 0},
+    {lv::handler::kSbtl, lv::format::kTx3g, "3GPP timed text", nullptr, 0},
+    {lv::handler::kText, lv::format::kText, "Text", nullptr, 0},
 };
 
 std::string FormatText(lv::FourCC format) {
@@ -238,8 +232,8 @@ std::string FormatText(lv::FourCC format) {
 lv::ByteCursor ReadVideoFields(std::span<const uint8_t> bytes, CodecFacts& facts) {
   VideoDescriptionLayout layout;
   if (!ReadVideoDescriptionLayout(bytes, FieldOrder::kBigEndian, &layout)) return {};
-  facts.width = uint32_t(FieldAt(bytes, kVideoWidth, 2));
-  facts.height = uint32_t(FieldAt(bytes, kVideoHeight, 2));
+  facts.width = uint32_t(FieldAt(bytes, lv::kVideoEntryWidth, 2));
+  facts.height = uint32_t(FieldAt(bytes, lv::kVideoEntryHeight, 2));
   return lv::ByteCursor(
       bytes.subspan(layout.extensionsStart, layout.size - layout.extensionsStart));
 }
@@ -247,20 +241,20 @@ lv::ByteCursor ReadVideoFields(std::span<const uint8_t> bytes, CodecFacts& facts
 // The rate and channels of the fixed fields, and the extensions after them up to the
 // description's size.
 lv::ByteCursor ReadSoundFields(std::span<const uint8_t> bytes, CodecFacts& facts) {
-  auto version = uint16_t(FieldAt(bytes, kSoundVersion, 2));
-  auto size = size_t(FieldAt(bytes, 0, 4));
-  if (version >= kSoundExtensions.size() || size < kSoundExtensions[version] || size > bytes.size())
-    return {};
+  auto version = uint16_t(FieldAt(bytes, lv::kSoundEntryVersion, 2));
+  auto size = size_t(FieldAt(bytes, lv::kSampleEntrySize, 4));
+  size_t fixed = lv::SoundEntryFixedSize(version);
+  if (!fixed || size < fixed || size > bytes.size()) return {};
   if (version == 2) {
     // A 64-bit float; one out of any sampling rate's range (or not a number) says nothing.
-    double rate = std::bit_cast<double>(FieldAt(bytes, kSoundV2Rate, 8));
+    double rate = std::bit_cast<double>(FieldAt(bytes, lv::kSoundEntryV2SampleRate, 8));
     if (rate >= 1 && rate <= kHighestSampleRate) facts.sampleRate = uint32_t(rate);
-    facts.channels = uint32_t(FieldAt(bytes, kSoundV2Channels, 4));
+    facts.channels = uint32_t(FieldAt(bytes, lv::kSoundEntryV2Channels, 4));
   } else {
-    facts.sampleRate = uint32_t(FieldAt(bytes, kSoundRate, 4) >> 16);
-    facts.channels = uint32_t(FieldAt(bytes, kSoundChannels, 2));
+    facts.sampleRate = uint32_t(FieldAt(bytes, lv::kSoundEntrySampleRate, 4) >> 16);
+    facts.channels = uint32_t(FieldAt(bytes, lv::kSoundEntryChannels, 2));
   }
-  return lv::ByteCursor(bytes.subspan(kSoundExtensions[version], size - kSoundExtensions[version]));
+  return lv::ByteCursor(bytes.subspan(fixed, size - fixed));
 }
 
 }  // namespace
@@ -273,9 +267,9 @@ CodecFacts DescribeCodec(lv::FourCC mediaType, lv::FourCC format,
     if (c.mediaType == mediaType && c.format == format) codec = &c;
   facts.name = codec ? codec->name : FormatText(format);
   lv::ByteCursor extensions;
-  if (mediaType == "vide"_4cc)
+  if (mediaType == lv::handler::kVide)
     extensions = ReadVideoFields(fileBytes, facts);
-  else if (mediaType == "soun"_4cc)
+  else if (mediaType == lv::handler::kSoun)
     extensions = ReadSoundFields(fileBytes, facts);
   if (codec && codec->read) codec->read(extensions, facts);
   if (codec && codec->sampleRate) {

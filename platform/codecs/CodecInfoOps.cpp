@@ -3,14 +3,12 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/FourCCs.h"
 #include "host/HostErrors.h"
 #include "platform/PlatformOps.h"
-#include "host/HostErrors.h"
 
 namespace lvp {
 namespace {
-
-using namespace lv::fourcc_literals;
 
 struct CodecRecordRow {
   lv::FourCC type;
@@ -19,7 +17,7 @@ struct CodecRecordRow {
 };
 
 constexpr CodecRecordRow kCodecs[] = {
-    {"h263"_4cc, "H.263", 1},
+    {lv::format::kH263, "H.263", 1},
 };
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The component manager's property calls.
 #include "host/HostErrors.h"
 #include "platform/PlatformOps.h"
-#include "host/HostErrors.h"
 #include "platform/codecs/ComponentProperties.h"
 #include "platform/components/ComponentManager.h"
 #include "platform/components/Registry.h"

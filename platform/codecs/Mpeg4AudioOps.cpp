@@ -4,7 +4,6 @@
 
 #include "host/HostErrors.h"
 #include "platform/PlatformOps.h"
-#include "host/HostErrors.h"
 #include "platform/codecs/Mpeg4AudioStream.h"
 
 namespace lvp {

@@ -2,15 +2,13 @@
 
 #include <algorithm>
 
+#include "base/FourCCs.h"
 #include "host/HostErrors.h"
 #include "platform/codecs/AudioSpecificConfig.h"
-#include "host/HostErrors.h"
 #include "platform/codecs/EsDescriptor.h"
 
 namespace lvp {
 namespace {
-
-using namespace lv::fourcc_literals;
 
 // Object type indications whose decoder-specific information is an AudioSpecificConfig:
 // MPEG-4 audio, and MPEG-2 AAC Main, LC and SSR.
@@ -43,7 +41,7 @@ lv::OSErr ReadMpeg4AudioStream(std::span<const uint8_t> descriptor, Mpeg4AudioSt
   lv::AudioStreamInfo& info = stream->info;
   info = {};
   info.sampleRate = rate;
-  info.format = "mp4a"_4cc;
+  info.format = lv::format::kMp4a;
   info.formatFlags = ps ? kParametricStereoObjectType : sbr ? kSbrObjectType : c.objectType;
   info.framesPerPacket = uint32_t(uint64_t(c.frameLength) * rate / c.samplingFrequency);
   info.channelsPerFrame = channels;

@@ -1,5 +1,5 @@
 // The host's sound description services: extensions, and the description of an MPEG-4 audio
-// stream. Descriptions are native-order: fixed fields native, extension atoms big-endian.
+// stream. Descriptions are native-order: fixed fields native, extension boxes big-endian.
 #include <cmath>
 #include <cstring>
 #include <span>
@@ -7,23 +7,25 @@
 
 #include "base/ByteCursor.h"
 #include "base/ByteWriter.h"
+#include "base/FourCCs.h"
+#include "base/SoundEntryFields.h"
 #include "host/HostErrors.h"
 #include "platform/PlatformOps.h"
 #include "platform/codecs/AudioChannels.h"
-#include "platform/codecs/DescriptionAtoms.h"
+#include "platform/codecs/DescriptionBoxes.h"
 #include "platform/memory/HandleBytes.h"
 
 namespace lvp {
 namespace {
 
-using namespace lv::fourcc_literals;
-
-constexpr size_t kVersion0Size = 36;
-constexpr size_t kVersion1Size = 52;
-constexpr size_t kVersion2Size = 72;
-constexpr lv::FourCC kLowestVersionFlavor = "mvlo"_4cc;
+constexpr lv::FourCC kLowestVersionFlavor = lv::MakeFourCC("mvlo");
 constexpr int16_t kVariableCompression = -2;
-// Far beyond any real descriptor or layout; keeps the atom sizes in range.
+constexpr int16_t kSampleBits = 16;
+constexpr uint32_t kV2Marker = 0x7F000000;
+// Version 2 keeps 3 channels and a rate of 1.0 in the fields of version 0.
+constexpr int16_t kV2Channels = 3;
+constexpr uint32_t kV2Rate = 0x10000;
+// Far beyond any real descriptor or layout; keeps the box sizes in range.
 constexpr uint32_t kMaxPayload = 1u << 24;
 
 class NativeFields {
@@ -44,42 +46,41 @@ class NativeFields {
 // any.
 std::vector<uint8_t> FixedPart(const lv::AudioStreamInfo& info) {
   bool fits16 = info.sampleRate < 65536.0 && info.channelsPerFrame <= 0x7FFF;
-  NativeFields f(fits16 ? kVersion1Size : kVersion2Size);
-  f.Put<uint32_t>(0, uint32_t(f.Bytes().size())).Put<uint32_t>(4, info.format);
-  f.Put<int16_t>(14, 1);  // data reference index
+  NativeFields f(fits16 ? lv::kSoundEntryVersion1Size : lv::kSoundEntryVersion2Size);
+  f.Put<uint32_t>(lv::kSampleEntrySize, uint32_t(f.Bytes().size()))
+      .Put<uint32_t>(lv::kSampleEntryFormat, info.format)
+      .Put<int16_t>(lv::kSampleEntryDataRefIndex, 1)
+      .Put<int16_t>(lv::kSoundEntrySampleSize, kSampleBits)
+      .Put<int16_t>(lv::kSoundEntryCompressionId, kVariableCompression);
   if (fits16) {
-    f.Put<int16_t>(16, 1)
-        .Put<int16_t>(24, int16_t(info.channelsPerFrame))
-        .Put<int16_t>(26, 16)
-        .Put<int16_t>(28, kVariableCompression)
-        .Put<uint32_t>(32, uint32_t(std::lround(info.sampleRate * 65536.0)))
-        .Put<uint32_t>(36, info.framesPerPacket)
-        .Put<uint32_t>(40, info.bytesPerPacket)
-        .Put<uint32_t>(44, info.bytesPerFrame)
-        .Put<uint32_t>(48, 2);  // bytes per sample
+    f.Put<int16_t>(lv::kSoundEntryVersion, 1)
+        .Put<int16_t>(lv::kSoundEntryChannels, int16_t(info.channelsPerFrame))
+        .Put<uint32_t>(lv::kSoundEntrySampleRate, uint32_t(std::lround(info.sampleRate * 65536.0)))
+        .Put<uint32_t>(lv::kSoundEntrySamplesPerPacket, info.framesPerPacket)
+        .Put<uint32_t>(lv::kSoundEntryBytesPerPacket, info.bytesPerPacket)
+        .Put<uint32_t>(lv::kSoundEntryBytesPerFrame, info.bytesPerFrame)
+        .Put<uint32_t>(lv::kSoundEntryBytesPerSample, 2);
     return f.Bytes();
   }
-  f.Put<int16_t>(16, 2)
-      .Put<int16_t>(24, 3)
-      .Put<int16_t>(26, 16)
-      .Put<int16_t>(28, kVariableCompression)
-      .Put<uint32_t>(32, 65536)
-      .Put<uint32_t>(36, uint32_t(kVersion2Size))
-      .Put<double>(40, info.sampleRate)
-      .Put<uint32_t>(48, info.channelsPerFrame)
-      .Put<uint32_t>(52, 0x7F000000u)
-      .Put<uint32_t>(56, info.bitsPerChannel)
-      .Put<uint32_t>(60, info.formatFlags)
-      .Put<uint32_t>(64, info.bytesPerPacket)
-      .Put<uint32_t>(68, info.framesPerPacket);
+  f.Put<int16_t>(lv::kSoundEntryVersion, 2)
+      .Put<int16_t>(lv::kSoundEntryChannels, kV2Channels)
+      .Put<uint32_t>(lv::kSoundEntrySampleRate, kV2Rate)
+      .Put<uint32_t>(lv::kSoundEntryV2StructSize, lv::kSoundEntryVersion2Size)
+      .Put<double>(lv::kSoundEntryV2SampleRate, info.sampleRate)
+      .Put<uint32_t>(lv::kSoundEntryV2Channels, info.channelsPerFrame)
+      .Put<uint32_t>(lv::kSoundEntryV2Marker, kV2Marker)
+      .Put<uint32_t>(lv::kSoundEntryV2BitsPerChannel, info.bitsPerChannel)
+      .Put<uint32_t>(lv::kSoundEntryV2FormatFlags, info.formatFlags)
+      .Put<uint32_t>(lv::kSoundEntryV2BytesPerPacket, info.bytesPerPacket)
+      .Put<uint32_t>(lv::kSoundEntryV2FramesPerPacket, info.framesPerPacket);
   return f.Bytes();
 }
 
-// The codec's own atoms: the format, the elementary stream descriptor, the terminator.
+// The codec's own boxes: the format, the elementary stream descriptor, the terminator.
 std::vector<uint8_t> WavePayload(lv::FourCC format, std::span<const uint8_t> configuration) {
   lv::ByteWriter out;
-  out.PutBoxHeader("frma"_4cc, sizeof format).Put32(format);
-  lv::ByteWriter::OpenBox esds = out.Open("esds"_4cc);
+  out.PutBoxHeader(lv::box::kFrma, sizeof format).Put32(format);
+  lv::ByteWriter::OpenBox esds = out.Open(lv::box::kEsds);
   out.PutFullBoxHeader(0, 0).PutBytes(configuration);
   out.Close(esds);
   out.PutBoxHeader(0, 0);  // the terminator
@@ -104,10 +105,11 @@ lv::OSErr AppendExtension(lv::Handle description, lv::FourCC type,
                           std::span<const uint8_t> payload) {
   lv::ByteCursor cursor(HandleBytes(description));
   uint32_t size = 0;
-  if (!cursor.ReadBytes(&size, sizeof size) || size < kVersion0Size || size > cursor.Size())
+  if (!cursor.ReadBytes(&size, sizeof size) || size < lv::kSoundEntryVersion0Size ||
+      size > cursor.Size())
     return lv::kParamErr;
-  if (lv::OSErr error = InsertAtom(description, size, type, payload)) return error;
-  SetNativeSize(description, size + payload.size() + 8);
+  if (lv::OSErr error = InsertBox(description, size, type, payload)) return error;
+  SetNativeSize(description, size + payload.size() + lv::kBoxHeaderSize);
   return 0;
 }
 
@@ -130,7 +132,7 @@ lv::OSErr lvp::HostSoundDescriptionFromStreamInfo(const lv::AudioStreamInfo* inf
   if (!info || flavor != kLowestVersionFlavor || !configuration || !configurationSize ||
       configurationSize > kMaxPayload || (layoutSize && !layout) || layoutSize > kMaxPayload)
     return lv::kParamErr;
-  if (info->format != "mp4a"_4cc) return lv::kNoCodecErr;
+  if (info->format != lv::format::kMp4a) return lv::kNoCodecErr;
   if (!(info->sampleRate > 0) || !std::isfinite(info->sampleRate) || !info->channelsPerFrame)
     return lv::kParamErr;
   std::vector<uint8_t> channels;
@@ -141,8 +143,8 @@ lv::OSErr lvp::HostSoundDescriptionFromStreamInfo(const lv::AudioStreamInfo* inf
   if (!made) return lv::kMemFullErr;
   auto config = static_cast<const uint8_t*>(configuration);
   lv::OSErr error =
-      AppendExtension(made, "wave"_4cc, WavePayload(info->format, {config, configurationSize}));
-  if (!error && layoutSize) error = AppendExtension(made, "chan"_4cc, channels);
+      AppendExtension(made, lv::box::kWave, WavePayload(info->format, {config, configurationSize}));
+  if (!error && layoutSize) error = AppendExtension(made, lv::box::kChan, channels);
   if (error) {
     HostReleaseHandle(made);
     return error;

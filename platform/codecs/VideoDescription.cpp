@@ -6,6 +6,7 @@
 
 #include "base/BoxReader.h"
 #include "base/ByteCursor.h"
+#include "base/VideoEntryFields.h"
 
 namespace lvp {
 namespace {
@@ -15,20 +16,35 @@ struct Field {
   uint8_t width;
 };
 
-// Size, format, data reference index, version, revision level, vendor, temporal and spatial
-// quality, width, height, resolutions, data size, frame count, depth, colour table ID. The
-// reserved bytes (8 to 13) and the compressor name (50 to 81) are bytes, not numbers.
+// The numbers of the fixed part. The reserved bytes and the compressor name are bytes, not
+// numbers.
 constexpr Field kFixedFields[] = {
-    {0, 4},  {4, 4},  {14, 2}, {16, 2}, {18, 2}, {20, 4}, {24, 4}, {28, 4},
-    {32, 2}, {34, 2}, {36, 4}, {40, 4}, {44, 4}, {48, 2}, {82, 2}, {84, 2},
+    {lv::kVideoEntrySize, 4},
+    {lv::kVideoEntryFormat, 4},
+    {lv::kVideoEntryDataRefIndex, 2},
+    {lv::kVideoEntryVersion, 2},
+    {lv::kVideoEntryRevisionLevel, 2},
+    {lv::kVideoEntryVendor, 4},
+    {lv::kVideoEntryTemporalQuality, 4},
+    {lv::kVideoEntrySpatialQuality, 4},
+    {lv::kVideoEntryWidth, 2},
+    {lv::kVideoEntryHeight, 2},
+    {lv::kVideoEntryHorizontalResolution, 4},
+    {lv::kVideoEntryVerticalResolution, 4},
+    {lv::kVideoEntryDataSize, 4},
+    {lv::kVideoEntryFrameCount, 2},
+    {lv::kVideoEntryDepth, 2},
+    {lv::kVideoEntryColourTableId, 2},
 };
-constexpr size_t kColourTableIdOffset = 84;
-// Seed (32), flags (16), entry count minus one (16), then entries of four 16-bit values.
-constexpr Field kColourTableHeader[] = {{86, 4}, {90, 2}, {92, 2}};
-constexpr size_t kColourTableEntries = 94;
+// After the fixed part: seed (32), flags (16), entry count minus one (16), then entries of four
+// 16-bit values.
+constexpr Field kColourTableHeader[] = {{lv::kVideoEntryFixedSize, 4},
+                                        {lv::kVideoEntryFixedSize + 4, 2},
+                                        {lv::kVideoEntryFixedSize + 6, 2}};
+constexpr size_t kColourTableEntries = lv::kVideoEntryFixedSize + 8;
 constexpr size_t kColourEntrySize = 8;
-// Extension atoms take only the 32-bit form.
-constexpr lv::BoxSizeRule kExtensionAtoms = lv::kCompactBoxes;
+// Extension boxes take only the 32-bit form.
+constexpr lv::BoxSizeRule kExtensionBoxes = lv::kCompactBoxes;
 
 template <class T>
 bool ReadField(lv::ByteCursor& cursor, FieldOrder order, T& value) {
@@ -51,10 +67,11 @@ bool ReadVideoDescriptionLayout(std::span<const uint8_t> bytes, FieldOrder order
   lv::ByteCursor cursor(bytes);
   uint32_t size = 0;
   uint16_t tableId = 0;
-  if (!ReadField(cursor, order, size) || size < kVideoFixedPartSize || size > bytes.size())
+  if (!ReadField(cursor, order, size) || size < lv::kVideoEntryFixedSize || size > bytes.size())
     return false;
-  if (!cursor.Seek(kColourTableIdOffset) || !ReadField(cursor, order, tableId)) return false;
-  size_t start = kVideoFixedPartSize;
+  if (!cursor.Seek(lv::kVideoEntryColourTableId) || !ReadField(cursor, order, tableId))
+    return false;
+  size_t start = lv::kVideoEntryFixedSize;
   if (tableId == 0) {
     uint16_t lastEntry = 0;
     if (!cursor.Seek(kColourTableHeader[2].offset) || !ReadField(cursor, order, lastEntry))
@@ -69,7 +86,7 @@ bool ReadVideoDescriptionLayout(std::span<const uint8_t> bytes, FieldOrder order
 
 void SwapVideoDescriptionFields(std::span<uint8_t> bytes, const VideoDescriptionLayout& layout) {
   for (Field f : kFixedFields) Swap(bytes, f.offset, f.width);
-  if (layout.extensionsStart == kVideoFixedPartSize) return;
+  if (layout.extensionsStart == lv::kVideoEntryFixedSize) return;
   for (Field f : kColourTableHeader) Swap(bytes, f.offset, f.width);
   for (size_t at = kColourTableEntries; at < layout.extensionsStart; at += 2) Swap(bytes, at, 2);
 }
@@ -80,9 +97,9 @@ VideoExtensionList ReadVideoExtensions(std::span<const uint8_t> bytes,
   lv::ByteCursor cursor(bytes.first(layout.size));
   list.end = layout.extensionsStart;
   if (!cursor.Seek(list.end)) return list;
-  lv::Box atom;
-  while (cursor.HasBytes(lv::kBoxHeaderSize) && lv::NextBox(cursor, kExtensionAtoms, atom)) {
-    list.atoms.push_back({list.end, size_t(atom.size), atom.type});
+  lv::Box box;
+  while (cursor.HasBytes(lv::kBoxHeaderSize) && lv::NextBox(cursor, kExtensionBoxes, box)) {
+    list.boxes.push_back({list.end, size_t(box.size), box.type});
     list.end = cursor.Position();
   }
   return list;

@@ -1,6 +1,6 @@
 // The layout of a video sample description: an 86-byte fixed part, a colour table when its ID
-// is 0, then extension atoms up to the description's size. In the host's form the fixed part
-// and the colour table are native integers and the extension atoms stay big-endian; a 32-bit
+// is 0, then extension boxes up to the description's size. In the host's form the fixed part
+// and the colour table are native integers and the extension boxes stay big-endian; a 32-bit
 // zero after the last extension ends the list.
 #pragma once
 
@@ -12,8 +12,6 @@
 #include "host/HostTypes.h"
 
 namespace lvp {
-
-constexpr size_t kVideoFixedPartSize = 86;
 
 enum class FieldOrder { kNative, kBigEndian };
 
@@ -32,17 +30,17 @@ bool ReadVideoDescriptionLayout(std::span<const uint8_t> bytes, FieldOrder order
 void SwapVideoDescriptionFields(std::span<uint8_t> bytes, const VideoDescriptionLayout& layout);
 
 struct VideoExtension {
-  size_t offset;  // of the atom header within the description
+  size_t offset;  // of the box header within the description
   size_t size;    // header included
   lv::FourCC type;
 };
 
 struct VideoExtensionList {
-  std::vector<VideoExtension> atoms;
+  std::vector<VideoExtension> boxes;
   size_t end = 0;  // where the list stops: a new extension goes here, before a terminator
 };
 
-// Steps through the extension atoms while an 8-byte header fits; a size of 0, one below 8,
+// Steps through the extension boxes while an 8-byte header fits; a size of 0, one below 8,
 // one with the top bit set or one that passes the description's end stops the list.
 VideoExtensionList ReadVideoExtensions(std::span<const uint8_t> bytes,
                                        const VideoDescriptionLayout& layout);

@@ -1,8 +1,8 @@
 // The host's video description services: byte order of the fixed part, and the extensions.
+#include "base/BoxReader.h"
 #include "host/HostErrors.h"
 #include "platform/PlatformOps.h"
-#include "host/HostErrors.h"
-#include "platform/codecs/DescriptionAtoms.h"
+#include "platform/codecs/DescriptionBoxes.h"
 #include "platform/codecs/VideoDescription.h"
 #include "platform/memory/HandleBytes.h"
 
@@ -38,9 +38,9 @@ lv::OSErr FindExtension(lv::Handle description, lv::FourCC type, int32_t index,
   VideoExtensionList list;
   if (lv::OSErr error = ReadExtensions(description, layout, &list)) return error;
   if (index < 1) return lv::kParamErr;
-  for (const VideoExtension& atom : list.atoms) {
-    if (atom.type == type && --index == 0) {
-      *found = atom;
+  for (const VideoExtension& box : list.boxes) {
+    if (box.type == type && --index == 0) {
+      *found = box;
       return 0;
     }
   }
@@ -68,9 +68,10 @@ lv::OSErr lvp::HostGetVideoDescExtension(lv::Handle description, lv::FourCC type
   if (!extension) return lv::kParamErr;
   *extension = nullptr;
   VideoDescriptionLayout layout;
-  VideoExtension atom{};
-  if (lv::OSErr error = FindExtension(description, type, index, &layout, &atom)) return error;
-  lv::Handle copy = NewHandleFromBytes(*description + atom.offset + 8, int32_t(atom.size - 8));
+  VideoExtension box{};
+  if (lv::OSErr error = FindExtension(description, type, index, &layout, &box)) return error;
+  lv::Handle copy = NewHandleFromBytes(*description + box.offset + lv::kBoxHeaderSize,
+                                       int32_t(box.size - lv::kBoxHeaderSize));
   if (!copy) return lv::kMemFullErr;
   *extension = copy;
   return 0;
@@ -83,18 +84,18 @@ lv::OSErr lvp::HostAddVideoDescExtension(lv::Handle description, lv::FourCC type
   VideoExtensionList list;
   if (lv::OSErr error = ReadExtensions(description, &layout, &list)) return error;
   std::vector<uint8_t> payload = HandleCopy(extension);
-  if (lv::OSErr error = InsertAtom(description, list.end, type, payload)) return error;
-  SetNativeSize(description, layout.size + payload.size() + 8);
+  if (lv::OSErr error = InsertBox(description, list.end, type, payload)) return error;
+  SetNativeSize(description, layout.size + payload.size() + lv::kBoxHeaderSize);
   return 0;
 }
 
 lv::OSErr lvp::HostRemoveVideoDescExtension(lv::Handle description, lv::FourCC type,
                                             int32_t index) {
   VideoDescriptionLayout layout;
-  VideoExtension atom{};
-  if (lv::OSErr error = FindExtension(description, type, index, &layout, &atom)) return error;
-  if (lv::OSErr error = EraseBytes(description, atom.offset, atom.size)) return error;
-  SetNativeSize(description, layout.size - atom.size);
+  VideoExtension box{};
+  if (lv::OSErr error = FindExtension(description, type, index, &layout, &box)) return error;
+  if (lv::OSErr error = EraseBytes(description, box.offset, box.size)) return error;
+  SetNativeSize(description, layout.size - box.size);
   return 0;
 }
 
@@ -105,6 +106,6 @@ lv::OSErr lvp::HostCountVideoDescExtensions(lv::Handle description, lv::FourCC t
   VideoDescriptionLayout layout;
   VideoExtensionList list;
   if (lv::OSErr error = ReadExtensions(description, &layout, &list)) return error;
-  for (const VideoExtension& atom : list.atoms) *count += atom.type == type;
+  for (const VideoExtension& box : list.boxes) *count += box.type == type;
   return 0;
 }

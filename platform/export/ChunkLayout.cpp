@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "base/ByteWriter.h"
+#include "base/FourCCs.h"
 
 namespace lvp {
 namespace {
@@ -80,7 +81,7 @@ ChunkLayout PlanChunks(std::span<const LayoutTrack> tracks, int64_t chunkMillise
 OffsetForm ChooseOffsetForm(const ChunkLayout& layout,
                             const std::function<uint64_t(bool wideOffsets)>& bytesBefore) {
   OffsetForm form;
-  form.mdatHeaderBytes = lv::EncodeBoxHeader(lv::MakeFourCC("mdat"), layout.payloadBytes).length;
+  form.mdatHeaderBytes = lv::EncodeBoxHeader(lv::box::kMdat, layout.payloadBytes).length;
   uint64_t lastOffset = layout.chunks.empty() ? 0 : layout.chunks.back().offset;
   form.payloadStart = bytesBefore(false) + form.mdatHeaderBytes;
   if (form.payloadStart + lastOffset <= std::numeric_limits<uint32_t>::max()) return form;

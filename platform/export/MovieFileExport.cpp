@@ -10,18 +10,17 @@
 #include <vector>
 
 #include "base/ByteWriter.h"
+#include "base/FourCCs.h"
 #include "host/HostErrors.h"
 #include "platform/export/ChunkLayout.h"
 #include "platform/export/ExportForms.h"
-#include "platform/export/MovieBox.h"
+#include "platform/export/MovieBoxWriter.h"
 #include "platform/export/SampleBytes.h"
 #include "platform/export/StandardSampleEntries.h"
 #include "platform/movie/SampleDescriptionBytes.h"
 
 namespace lvp {
 namespace {
-
-using namespace lv::fourcc_literals;
 
 constexpr size_t kCopyBufferBytes = 1 << 20;
 
@@ -33,12 +32,14 @@ struct MovieForm {
   std::array<lv::FourCC, 4> compatible;  // 0 past the last
 };
 
+namespace brand = lv::brand;
+
 // 3gp6 is a brand whose text tracks readers show; 3gp4 and 3gp5 readers take the file too.
 constexpr MovieForm kMovieForms[] = {
-    {"3gp", k3gpp, "3gp6"_4cc, 0, {"3gp6"_4cc, "3gp5"_4cc, "3gp4"_4cc, "isom"_4cc}},
-    {"3g2", k3gpp2, "3g2a"_4cc, 0x10000, {"3g2a"_4cc, 0, 0, 0}},
-    {"mp4", kMp4, "isom"_4cc, 0x200, {"isom"_4cc, "iso2"_4cc, "mp41"_4cc, 0}},
-    {"mov", std::nullopt, "qt  "_4cc, 0x200, {"qt  "_4cc, 0, 0, 0}},
+    {"3gp", k3gpp, brand::k3gp6, 0, {brand::k3gp6, brand::k3gp5, brand::k3gp4, brand::kIsom}},
+    {"3g2", k3gpp2, brand::k3g2a, 0x10000, {brand::k3g2a, 0, 0, 0}},
+    {"mp4", kMp4, brand::kIsom, 0x200, {brand::kIsom, brand::kIso2, brand::kMp41, 0}},
+    {"mov", std::nullopt, brand::kQt, 0x200, {brand::kQt, 0, 0, 0}},
 };
 
 const MovieForm* MovieFormOf(const ExportJob& job) {
@@ -49,10 +50,10 @@ const MovieForm* MovieFormOf(const ExportJob& job) {
 
 std::vector<uint8_t> FileType(const MovieForm& form) {
   lv::ByteWriter out;
-  auto box = out.Open("ftyp"_4cc);
+  auto box = out.Open(lv::box::kFtyp);
   out.Put32(form.majorBrand).Put32(form.minorVersion);
-  for (lv::FourCC brand : form.compatible)
-    if (brand) out.Put32(brand);
+  for (lv::FourCC compatible : form.compatible)
+    if (compatible) out.Put32(compatible);
   out.Close(box);
   return out.Take();
 }
@@ -163,10 +164,11 @@ lv::OSErr WriteMovieFile(ExportJob& job, OutputFile& out) {
   OffsetForm offsets = ChooseOffsetForm(layout, [&](bool wide) {
     OffsetForm measuring;
     measuring.wideOffsets = wide;
-    return uint64_t(fileType.size() + MovieBox(job.movie, tracks, layout, measuring, style).size());
+    return uint64_t(fileType.size() +
+                    WriteMovieBox(job.movie, tracks, layout, measuring, style).size());
   });
-  std::vector<uint8_t> movieBox = MovieBox(job.movie, tracks, layout, offsets, style);
-  lv::EncodedBoxHeader mdat = lv::EncodeBoxHeader("mdat"_4cc, layout.payloadBytes);
+  std::vector<uint8_t> movieBox = WriteMovieBox(job.movie, tracks, layout, offsets, style);
+  lv::EncodedBoxHeader mdat = lv::EncodeBoxHeader(lv::box::kMdat, layout.payloadBytes);
   for (std::span<const uint8_t> part :
        {std::span<const uint8_t>(fileType), std::span<const uint8_t>(movieBox), mdat.Bytes()})
     if (lv::OSErr error = WriteBytes(out, part)) return error;

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/FourCCs.h"
 #include "host/HostErrors.h"
 #include "platform/export/ExportForms.h"
 #include "platform/export/SampleBytes.h"
@@ -12,8 +13,6 @@
 namespace lvp {
 namespace {
 
-using namespace lv::fourcc_literals;
-
 constexpr size_t kCopyBufferBytes = 1 << 20;
 
 struct SpeechForm {
@@ -21,13 +20,13 @@ struct SpeechForm {
   std::string_view magic;
 };
 constexpr SpeechForm kSpeechForms[] = {
-    {"samr"_4cc, "#!AMR\n"},
-    {"sawb"_4cc, "#!AMR-WB\n"},
+    {lv::format::kSamr, "#!AMR\n"},
+    {lv::format::kSawb, "#!AMR-WB\n"},
 };
 
 const SpeechForm* SpeechFormOf(const lv::TrackRecord& track) {
   const lv::MediaRecord* media = track.Media();
-  if (!media || media->HandlerType() != "soun"_4cc) return nullptr;
+  if (!media || media->HandlerType() != lv::handler::kSoun) return nullptr;
   lv::FourCC format = TrackFormat(track);
   auto row = std::find_if(std::begin(kSpeechForms), std::end(kSpeechForms),
                           [format](const SpeechForm& f) { return f.format == format; });

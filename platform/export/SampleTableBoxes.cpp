@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/FourCCs.h"
+
 namespace lvp {
 namespace {
-
-using namespace lv::fourcc_literals;
 
 template <class T>
 uint32_t RunLength(const RunTable<T>& table, size_t run) {
@@ -25,7 +25,7 @@ void ForEachStretch(const SampleTable::CompositionOffsets& offsets, Row row) {
 }
 
 void PutDescriptions(lv::ByteWriter& out, std::span<const std::vector<uint8_t>> entries) {
-  auto box = out.Open("stsd"_4cc);
+  auto box = out.Open(lv::box::kStsd);
   out.PutFullBoxHeader(0, 0).Put32(uint32_t(entries.size()));
   for (const std::vector<uint8_t>& entry : entries) out.PutBytes(entry);
   out.Close(box);
@@ -33,7 +33,7 @@ void PutDescriptions(lv::ByteWriter& out, std::span<const std::vector<uint8_t>> 
 
 void PutDecodeTimes(lv::ByteWriter& out, const SampleTable& samples) {
   const RunTable<int64_t>& durations = samples.DurationTable().Values();
-  auto box = out.Open("stts"_4cc);
+  auto box = out.Open(lv::box::kStts);
   out.PutFullBoxHeader(0, 0).Put32(uint32_t(durations.Runs().size()));
   for (size_t run = 0; run < durations.Runs().size(); ++run)
     out.Put32(RunLength(durations, run)).Put32(uint32_t(durations.Runs()[run].value));
@@ -46,7 +46,7 @@ void PutCompositionOffsets(lv::ByteWriter& out, const SampleTable& samples) {
   uint32_t rows = 0;
   ForEachStretch(offsets, [&rows](uint32_t, int64_t) { ++rows; });
   // Version 1 holds signed offsets.
-  auto box = out.Open("ctts"_4cc);
+  auto box = out.Open(lv::box::kCtts);
   out.PutFullBoxHeader(offsets.Least() < 0 ? 1 : 0, 0).Put32(rows);
   ForEachStretch(
       offsets, [&out](uint32_t count, int64_t value) { out.Put32(count).Put32(uint32_t(value)); });
@@ -56,7 +56,7 @@ void PutCompositionOffsets(lv::ByteWriter& out, const SampleTable& samples) {
 void PutSyncSamples(lv::ByteWriter& out, const SampleTable& samples) {
   const SyncTable& sync = samples.Sync();
   if (sync.SyncCount() == samples.Count()) return;
-  auto box = out.Open("stss"_4cc);
+  auto box = out.Open(lv::box::kStss);
   out.PutFullBoxHeader(0, 0).Put32(sync.SyncCount());
   for (auto it = sync.SyncSamples(); !it.AtEnd(); it.Next()) out.Put32(it.Index() + 1);
   out.Close(box);
@@ -72,7 +72,7 @@ void PutDependencies(lv::ByteWriter& out, const SampleTable& samples) {
   if (std::none_of(runs.begin(), runs.end(),
                    [](const auto& r) { return (r.value & kDependencyBits) != 0; }))
     return;
-  auto box = out.Open("sdtp"_4cc);
+  auto box = out.Open(lv::box::kSdtp);
   out.PutFullBoxHeader(0, 0);
   for (size_t run = 0; run < runs.size(); ++run)
     for (uint32_t n = RunLength(flags, run); n > 0; --n)
@@ -92,7 +92,7 @@ void PutChunkRuns(lv::ByteWriter& out, const TrackPlacement& place,
       continue;
     rows.push_back({uint32_t(i + 1), c.count, c.description});
   }
-  auto box = out.Open("stsc"_4cc);
+  auto box = out.Open(lv::box::kStsc);
   out.PutFullBoxHeader(0, 0).Put32(uint32_t(rows.size()));
   for (const Row& r : rows) out.Put32(r.firstChunk).Put32(r.samples).Put32(r.description);
   out.Close(box);
@@ -104,7 +104,7 @@ void PutSizes(lv::ByteWriter& out, const SampleTable& samples) {
   uint32_t first = count ? sizes.At(0) : 0;
   bool constant = true;
   for (auto it = sizes.From(0); constant && !it.AtEnd(); it.Next()) constant = it.Value() == first;
-  auto box = out.Open("stsz"_4cc);
+  auto box = out.Open(lv::box::kStsz);
   out.PutFullBoxHeader(0, 0);
   // A size field of 0 says that the sizes follow, so samples all of size 0 are listed.
   if (constant && (first != 0 || count == 0)) {
@@ -119,7 +119,7 @@ void PutSizes(lv::ByteWriter& out, const SampleTable& samples) {
 void PutChunkOffsets(lv::ByteWriter& out, const TrackPlacement& place,
                      const std::vector<size_t>& chunks) {
   bool wide = place.form->wideOffsets;
-  auto box = out.Open(wide ? "co64"_4cc : "stco"_4cc);
+  auto box = out.Open(wide ? lv::box::kCo64 : lv::box::kStco);
   out.PutFullBoxHeader(0, 0).Put32(uint32_t(chunks.size()));
   for (size_t index : chunks) {
     uint64_t offset = place.form->payloadStart + place.layout->chunks[index].offset;
@@ -136,7 +136,7 @@ void PutChunkOffsets(lv::ByteWriter& out, const TrackPlacement& place,
 void PutSampleTable(lv::ByteWriter& out, const SampleTable& samples,
                     std::span<const std::vector<uint8_t>> entries, const TrackPlacement& place) {
   std::vector<size_t> chunks = place.layout->ChunksOf(place.track);
-  auto box = out.Open("stbl"_4cc);
+  auto box = out.Open(lv::box::kStbl);
   PutDescriptions(out, entries);
   PutDecodeTimes(out, samples);
   PutCompositionOffsets(out, samples);

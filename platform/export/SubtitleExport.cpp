@@ -1,6 +1,7 @@
 // The subtitle forms: one text track's cues as SubRip or WebVTT, in UTF-8.
 #include <vector>
 
+#include "base/FourCCs.h"
 #include "host/HostErrors.h"
 #include "platform/export/ExportForms.h"
 #include "platform/export/SubtitleText.h"
@@ -9,12 +10,12 @@
 namespace lvp {
 namespace {
 
-using namespace lv::fourcc_literals;
-
 bool IsTextTrack(const lv::TrackRecord& track) {
   const lv::MediaRecord* media = track.Media();
-  return media && (media->HandlerType() == "text"_4cc || media->HandlerType() == "sbtl"_4cc) &&
-         TrackFormat(track) == "tx3g"_4cc;
+  return media &&
+         (media->HandlerType() == lv::handler::kText ||
+          media->HandlerType() == lv::handler::kSbtl) &&
+         TrackFormat(track) == lv::format::kTx3g;
 }
 
 lv::OSErr WriteSubtitles(ExportJob& job, OutputFile& out, SubtitleStyle style) {

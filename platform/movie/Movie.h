@@ -45,8 +45,8 @@ struct LVP_API lv::MovieRecord {
   [[nodiscard]] lv::OSErr SetScale(lv::TimeScale scale);
   const lv::MatrixRecord& Matrix() const { return matrix_; }
   void SetMatrix(const lv::MatrixRecord& matrix) { matrix_ = matrix; }
-  const lv::Rect& Box() const { return box_; }
-  void SetBox(const lv::Rect& box) { box_ = box; }
+  const lv::Rect& Bounds() const { return bounds_; }
+  void SetBounds(const lv::Rect& bounds) { bounds_ = bounds; }
   bool Active() const { return active_; }
   void SetActive(bool active) { active_ = active; }
   lv::UserDataRecord& UserData() { return userData_; }
@@ -92,7 +92,7 @@ struct LVP_API lv::MovieRecord {
  private:
   lv::TimeScale scale_ = lvp::kDefaultMovieTimeScale;
   lv::MatrixRecord matrix_;
-  lv::Rect box_{};
+  lv::Rect bounds_{};
   bool active_ = false;
   lv::UserDataRecord userData_;
   lv::TimeBaseRecord timeBase_;

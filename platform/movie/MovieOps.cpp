@@ -22,7 +22,7 @@ bool lvp::HostGetMovieActive(lv::Movie movie) {
 void lvp::HostGetMovieBounds(lv::Movie movie, lv::Rect* bounds) {
   Apply(movie, [bounds](MovieRecord& m) {
     if (!bounds) return lv::kParamErr;
-    *bounds = m.Box();
+    *bounds = m.Bounds();
     return lv::kNoErr;
   });
 }
@@ -30,7 +30,7 @@ void lvp::HostGetMovieBounds(lv::Movie movie, lv::Rect* bounds) {
 void lvp::HostSetMovieBounds(lv::Movie movie, const lv::Rect* bounds) {
   Apply(movie, [bounds](MovieRecord& m) {
     if (!bounds) return lv::kParamErr;
-    m.SetBox(*bounds);
+    m.SetBounds(*bounds);
     return lv::kNoErr;
   });
 }

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "base/ByteCursor.h"
+#include "base/FourCCs.h"
+#include "base/SoundEntryFields.h"
 #include "platform/codecs/VideoDescription.h"
 
 namespace lvp {
@@ -15,18 +17,28 @@ struct Field {
   uint8_t width;
 };
 
-// The fixed fields of a sound description (ISO/IEC 14496-12 and the classic sound description
-// layouts). Offsets 8 to 13 are reserved bytes and are copied as they are.
+// The numbers of a sound description's fixed part, by version. The reserved bytes are copied
+// as they are.
 constexpr Field kSoundFields[] = {
-    {0, 4},  {4, 4},  {14, 2}, {16, 2}, {18, 2}, {20, 4},  // size to vendor
-    {24, 2}, {26, 2}, {28, 2}, {30, 2}, {32, 4},           // channels to sample rate
+    {lv::kSampleEntrySize, 4},         {lv::kSampleEntryFormat, 4},
+    {lv::kSampleEntryDataRefIndex, 2}, {lv::kSoundEntryVersion, 2},
+    {lv::kSoundEntryRevisionLevel, 2}, {lv::kSoundEntryVendor, 4},
+    {lv::kSoundEntryChannels, 2},      {lv::kSoundEntrySampleSize, 2},
+    {lv::kSoundEntryCompressionId, 2}, {lv::kSoundEntryPacketSize, 2},
+    {lv::kSoundEntrySampleRate, 4},
 };
-constexpr Field kSoundFieldsV1[] = {{36, 4}, {40, 4}, {44, 4}, {48, 4}};
-// Version 2: struct size, sample rate (a 64-bit float), channels, 0x7F000000, bits per channel,
-// format flags, bytes per packet, frames per packet.
-constexpr Field kSoundFieldsV2[] = {{36, 4}, {40, 8}, {48, 4}, {52, 4},
-                                    {56, 4}, {60, 4}, {64, 4}, {68, 4}};
-constexpr size_t kVersionOffset = 16;
+constexpr Field kSoundFieldsV1[] = {
+    {lv::kSoundEntrySamplesPerPacket, 4},
+    {lv::kSoundEntryBytesPerPacket, 4},
+    {lv::kSoundEntryBytesPerFrame, 4},
+    {lv::kSoundEntryBytesPerSample, 4},
+};
+constexpr Field kSoundFieldsV2[] = {
+    {lv::kSoundEntryV2StructSize, 4},     {lv::kSoundEntryV2SampleRate, 8},
+    {lv::kSoundEntryV2Channels, 4},       {lv::kSoundEntryV2Marker, 4},
+    {lv::kSoundEntryV2BitsPerChannel, 4}, {lv::kSoundEntryV2FormatFlags, 4},
+    {lv::kSoundEntryV2BytesPerPacket, 4}, {lv::kSoundEntryV2FramesPerPacket, 4},
+};
 
 // The fixed part of a 3GPP text sample entry (3GPP TS 26.245): size, format, data reference
 // index, display flags, the default text box and the 16-bit fields of the default style; the
@@ -34,7 +46,7 @@ constexpr size_t kVersionOffset = 16;
 constexpr Field kTextFields[] = {{0, 4},  {4, 4},  {14, 2}, {16, 4}, {26, 2}, {28, 2},
                                  {30, 2}, {32, 2}, {34, 2}, {36, 2}, {38, 2}};
 // Any other description held with native fixed fields: its size and format.
-constexpr Field kEntryFields[] = {{0, 4}, {4, 4}};
+constexpr Field kEntryFields[] = {{lv::kSampleEntrySize, 4}, {lv::kSampleEntryFormat, 4}};
 
 // Reverses the byte order of the fields that the bytes hold whole: native to big-endian and
 // back are the same swap.
@@ -57,13 +69,14 @@ void SwapSoundFields(std::vector<uint8_t>& bytes, int16_t version) {
 int16_t NativeVersion(std::span<const uint8_t> bytes) {
   lv::ByteCursor cursor(bytes.data(), bytes.size());
   int16_t version = -1;
-  if (!cursor.Seek(kVersionOffset) || !cursor.ReadBytes(&version, sizeof version)) return -1;
+  if (!cursor.Seek(lv::kSoundEntryVersion) || !cursor.ReadBytes(&version, sizeof version))
+    return -1;
   return version;
 }
 int16_t BigEndianVersion(std::span<const uint8_t> bytes) {
   lv::ByteCursor cursor(bytes.data(), bytes.size());
   uint16_t version = 0;
-  if (!cursor.Seek(kVersionOffset) || !cursor.Read16(version)) return -1;
+  if (!cursor.Seek(lv::kSoundEntryVersion) || !cursor.Read16(version)) return -1;
   return int16_t(version);
 }
 
@@ -79,7 +92,7 @@ bool HasNativeSize(std::span<const uint8_t> bytes) {
 lv::FourCC FileFormat(std::span<const uint8_t> bytes) {
   lv::ByteCursor cursor(bytes.data(), bytes.size());
   uint32_t format = 0;
-  return cursor.Skip(4) && cursor.Read32(format) ? format : 0;
+  return cursor.Seek(lv::kSampleEntryFormat) && cursor.Read32(format) ? format : 0;
 }
 
 }  // namespace
@@ -87,15 +100,15 @@ lv::FourCC FileFormat(std::span<const uint8_t> bytes) {
 DescriptionFileForm SampleDescriptionFileForm(lv::FourCC mediaType,
                                               std::span<const uint8_t> bytes) {
   DescriptionFileForm form;
-  if (mediaType == lv::MakeFourCC("soun") || mediaType == lv::MakeFourCC("vide")) {
+  if (mediaType == lv::handler::kSoun || mediaType == lv::handler::kVide) {
     form.bytes = SampleDescriptionFileBytes(mediaType, bytes);
   } else {
     form.bytes.assign(bytes.begin(), bytes.end());
     if (HasNativeSize(bytes)) {
       lv::ByteCursor cursor(bytes.data(), bytes.size());
       lv::FourCC nativeFormat = 0;
-      if (cursor.Skip(4) && cursor.ReadBytes(&nativeFormat, sizeof nativeFormat) &&
-          nativeFormat == lv::MakeFourCC("tx3g"))
+      if (cursor.Seek(lv::kSampleEntryFormat) &&
+          cursor.ReadBytes(&nativeFormat, sizeof nativeFormat) && nativeFormat == lv::format::kTx3g)
         SwapFields(form.bytes, kTextFields);
       else
         SwapFields(form.bytes, kEntryFields);
@@ -108,9 +121,9 @@ DescriptionFileForm SampleDescriptionFileForm(lv::FourCC mediaType,
 std::vector<uint8_t> SampleDescriptionFileBytes(lv::FourCC mediaType,
                                                 std::span<const uint8_t> bytes) {
   std::vector<uint8_t> out(bytes.begin(), bytes.end());
-  if (mediaType == lv::MakeFourCC("soun")) SwapSoundFields(out, NativeVersion(bytes));
+  if (mediaType == lv::handler::kSoun) SwapSoundFields(out, NativeVersion(bytes));
   VideoDescriptionLayout layout;
-  if (mediaType == lv::MakeFourCC("vide") &&
+  if (mediaType == lv::handler::kVide &&
       ReadVideoDescriptionLayout(bytes, FieldOrder::kNative, &layout))
     SwapVideoDescriptionFields(out, layout);
   return out;
@@ -119,7 +132,7 @@ std::vector<uint8_t> SampleDescriptionFileBytes(lv::FourCC mediaType,
 std::vector<uint8_t> SampleDescriptionNativeBytes(lv::FourCC mediaType,
                                                   std::span<const uint8_t> bytes) {
   std::vector<uint8_t> out(bytes.begin(), bytes.end());
-  if (mediaType == lv::MakeFourCC("soun")) SwapSoundFields(out, BigEndianVersion(bytes));
+  if (mediaType == lv::handler::kSoun) SwapSoundFields(out, BigEndianVersion(bytes));
   return out;
 }
 

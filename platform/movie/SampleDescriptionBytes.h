@@ -11,7 +11,7 @@
 namespace lvp {
 
 // A description's bytes as a movie file holds them: all big-endian. The importers keep the
-// fixed fields of a sound description ('soun') as native integers and its extension atoms as
+// fixed fields of a sound description ('soun') as native integers and its extension boxes as
 // big-endian bytes; the fixed fields of its version (0, 1 or 2; those of version 0 for others)
 // are converted, as far as the bytes hold them whole. A video description ('vide') has its fixed
 // part and colour table converted when its size field and colour table fit its bytes. Other

@@ -5,7 +5,7 @@
 
 #include "host/HostErrors.h"
 #include "platform/resource/AtomView.h"
-#include "platform/resource/MovieBox.h"
+#include "platform/resource/MovieBounds.h"
 #include "platform/resource/ResourceHeaders.h"
 #include "platform/resource/ResourceUserData.h"
 #include "platform/resource/TrackBuilder.h"
@@ -44,13 +44,13 @@ class MovieUndo {
         tracks_(movie.TrackCount()),
         scale_(movie.Scale()),
         matrix_(movie.Matrix()),
-        box_(movie.Box()) {}
+        bounds_(movie.Bounds()) {}
   ~MovieUndo() {
     if (kept_) return;
     while (movie_.TrackCount() > tracks_) movie_.DisposeTrack(*movie_.Tracks().back());
     (void)movie_.SetScale(scale_);  // the scale it had, which was valid
     movie_.SetMatrix(matrix_);
-    movie_.SetBox(box_);
+    movie_.SetBounds(bounds_);
   }
   MovieUndo(const MovieUndo&) = delete;
   MovieUndo& operator=(const MovieUndo&) = delete;
@@ -61,7 +61,7 @@ class MovieUndo {
   size_t tracks_;
   lv::TimeScale scale_;
   lv::MatrixRecord matrix_;
-  lv::Rect box_;
+  lv::Rect bounds_;
   bool kept_ = false;
 };
 
@@ -118,7 +118,7 @@ lv::OSErr BuildMovie(std::span<const uint8_t> movieAtom, lv::MovieRecord& movie,
     if (lv::OSErr error = AddUserData(*atoms.udta, userData)) return error;
     movie.UserData() = std::move(userData);
   }
-  movie.SetBox(MovieBoxOf(movie));
+  movie.SetBounds(MovieBoundsOf(movie));
   undo.Keep();
   outside = build.outside;
   return lv::kNoErr;

@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include "base/VideoEntryFields.h"
 #include "host/HostErrors.h"
 #include "platform/PlatformOps.h"
-#include "platform/codecs/VideoDescription.h"
 #include "platform/memory/HandleBytes.h"
 #include "platform/memory/Handles.h"
 #include "platform/movie/SampleDescriptionBytes.h"
@@ -23,7 +23,7 @@ struct HandleDisposer {
 using OwnedHandle = std::unique_ptr<char*, HandleDisposer>;
 
 lv::OSErr VideoToNative(std::span<const uint8_t> entry, DescriptionBytes& native) {
-  if (entry.size() < lvp::kVideoFixedPartSize) return lv::kInvalidMovieResource;
+  if (entry.size() < lv::kVideoEntryFixedSize) return lv::kInvalidMovieResource;
   OwnedHandle h(lvp::NewHandleFromBytes(entry.data(), int32_t(entry.size())));
   if (!h) return lv::kMemFullErr;
   // A layout the service refuses (a colour table passing the entry's end) is the resource's.

@@ -207,10 +207,10 @@ TEST(TimedTextImporter, TwoSamplesBecomeATextTrackWithTheDocumentsSettings) {
   EXPECT_EQ(imported.added, 1320);
 
   // The empty movie takes the track's size.
-  EXPECT_EQ(movie->Box().bottom, 60);
-  EXPECT_EQ(movie->Box().right, 176);
-  EXPECT_EQ(movie->Box().top, 0);
-  EXPECT_EQ(movie->Box().left, 0);
+  EXPECT_EQ(movie->Bounds().bottom, 60);
+  EXPECT_EQ(movie->Bounds().right, 176);
+  EXPECT_EQ(movie->Bounds().top, 0);
+  EXPECT_EQ(movie->Bounds().left, 0);
 }
 
 TEST(TimedTextImporter, AnEmptyMovieGetsTheDefaultSizeAndEqualDescriptionsAreShared) {
@@ -222,8 +222,8 @@ TEST(TimedTextImporter, AnEmptyMovieGetsTheDefaultSizeAndEqualDescriptionsAreSha
   const lv::TrackRecord& track = *movie->IndexedTrack(1);
   EXPECT_EQ(track.Width(), 320 << 16);
   EXPECT_EQ(track.Height(), 240 << 16);
-  EXPECT_EQ(movie->Box().bottom, 240);
-  EXPECT_EQ(movie->Box().right, 320);
+  EXPECT_EQ(movie->Bounds().bottom, 240);
+  EXPECT_EQ(movie->Bounds().right, 320);
   EXPECT_EQ(track.Media()->Descriptions().size(), 1u);
   // Three samples of 600 at time 1000: an empty stretch first, then the text.
   EXPECT_EQ(imported.added, 1800);
@@ -482,7 +482,7 @@ TEST(TimedTextImporter, AnOverlaidNewTrackGoesBelowThePicture) {
   EXPECT_EQ(track.Height(), 144 << 16);  // no trackHeight: the movie's
   EXPECT_EQ(track.Media()->Scale(), 600);
   // The movie had a box: it keeps it.
-  EXPECT_EQ(movie->Box().bottom, 144);
+  EXPECT_EQ(movie->Bounds().bottom, 144);
 }
 
 TEST(TimedTextImporter, ADocumentWithoutSamplesMakesAnEmptyTrack) {

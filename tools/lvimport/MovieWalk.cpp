@@ -89,8 +89,8 @@ TrackFacts TrackOf(size_t index, const lv::TrackRecord& track, lv::TimeScale mov
 }
 
 void WalkMovie(const lv::MovieRecord& movie, const WalkOptions& options, MovieSink& sink) {
-  sink.BeginMovie(
-      {movie.Scale(), movie.Duration(), movie.Box(), movie.Matrix(), UserDataOf(movie.UserData())});
+  sink.BeginMovie({movie.Scale(), movie.Duration(), movie.Bounds(), movie.Matrix(),
+                   UserDataOf(movie.UserData())});
   size_t index = 0;
   for (const auto& track : movie.Tracks()) {
     sink.BeginTrack(TrackOf(++index, *track, movie.Scale()));

@@ -8,7 +8,6 @@
 
 #include "host/HostErrors.h"
 #include "platform/PlatformOps.h"
-#include "host/HostErrors.h"
 #include "tests/platform/codecs/MediaBoxes.h"
 #include "tests/platform/codecs/SpsBuilder.h"
 

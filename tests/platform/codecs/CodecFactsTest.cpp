@@ -51,7 +51,7 @@ Box VisualEntry(uint8_t profileAndLevel) {
   return lvtest::VideoEntry("mp4v", 176, 144).Child(Box("esds").Full(0, 0).Raw(Esds(0x20, config)));
 }
 
-// A sound entry of version 0 as a file holds it, with these extension atoms.
+// A sound entry of version 0 as a file holds it, with these extension boxes.
 Box SoundEntry(const char (&format)[5], uint16_t channels, uint32_t rate) {
   Box entry(format);
   entry.Zeros(6).U16(1).U16(0).U16(0).U32(0).U16(channels).U16(16).U16(0).U16(0).U32(rate << 16);
@@ -161,7 +161,7 @@ std::vector<Case> Cases() {
        "soun"_4cc,
        SoundEntry("mp4a", 2, 22050),
        {"AAC", {}, {}, {}, {}, 22050, 2}},
-      {"AMR-NB in the host's wave atom",
+      {"AMR-NB in the host's wave box",
        "soun"_4cc,
        SoundEntry("samr", 2, 44100).Child(Box("wave").Child(Box("frma").Code("samr"))),
        {"AMR-NB", {}, {}, {}, {}, 8000, 1}},

@@ -5,7 +5,6 @@
 
 #include "host/HostErrors.h"
 #include "platform/PlatformOps.h"
-#include "host/HostErrors.h"
 
 namespace lvtest {
 namespace {

@@ -5,11 +5,10 @@
 #include "host/HostErrors.h"
 #include "platform/PlatformOps.h"
 #include "platform/codecs/AudioChannels.h"
-#include "host/HostErrors.h"
-#include "tests/support/BitWriter.h"
 #include "tests/platform/codecs/EsdsBuilder.h"
 #include "tests/platform/codecs/Hex.h"
 #include "tests/platform/codecs/MediaBoxes.h"
+#include "tests/support/BitWriter.h"
 
 namespace lvtest {
 namespace {

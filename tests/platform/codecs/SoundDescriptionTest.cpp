@@ -4,7 +4,6 @@
 
 #include "host/HostErrors.h"
 #include "platform/codecs/AudioChannels.h"
-#include "host/HostErrors.h"
 #include "platform/movie/SampleDescriptionBytes.h"
 #include "tests/platform/codecs/DescriptionTestHelpers.h"
 #include "tests/platform/codecs/EsdsBuilder.h"
@@ -37,7 +36,7 @@ lv::OSErr Describe(const lv::AudioStreamInfo& info, const lvp::ChannelLayoutReco
                                                  description);
 }
 
-Bytes WaveAtom() {
+Bytes WaveBox() {
   return Box("wave")
       .Child(Box("frma").Code("mp4a"))
       .Child(Box("esds").Full(0, 0).Raw(Configuration()))
@@ -51,7 +50,7 @@ TEST(SoundDescriptionTest, AStereoStreamAt44100GetsAVersion1DescriptionWithItsLa
   lv::Handle made = nullptr;
   ASSERT_EQ(Describe(Info(44100, 2), &layout, &made), 0);
   OwnedHandle h(made);
-  Bytes wave = WaveAtom();
+  Bytes wave = WaveBox();
   Bytes chan = Box("chan").Full(0, 0).U32(layout.tag).U32(0).U32(0).Build();
   ASSERT_EQ(lvp::HandleSize(h.get()), int32_t(52 + wave.size() + chan.size()));
   EXPECT_EQ(NativeAt<uint32_t>(h.get(), 0), 52 + wave.size() + chan.size());
@@ -80,7 +79,7 @@ TEST(SoundDescriptionTest, RatesBeyond16BitsNeedVersion2) {
   lv::Handle made = nullptr;
   ASSERT_EQ(Describe(Info(96000, 6), nullptr, &made), 0);
   OwnedHandle h(made);
-  EXPECT_EQ(lvp::HandleSize(h.get()), int32_t(72 + WaveAtom().size()));
+  EXPECT_EQ(lvp::HandleSize(h.get()), int32_t(72 + WaveBox().size()));
   EXPECT_EQ(NativeAt<int16_t>(h.get(), 16), 2);
   EXPECT_EQ(NativeAt<int16_t>(h.get(), 24), 3);
   EXPECT_EQ(NativeAt<int16_t>(h.get(), 26), 16);
@@ -93,7 +92,7 @@ TEST(SoundDescriptionTest, RatesBeyond16BitsNeedVersion2) {
   EXPECT_EQ(NativeAt<uint32_t>(h.get(), 60), 2u);
   EXPECT_EQ(NativeAt<uint32_t>(h.get(), 68), 1024u);
   Bytes bytes = BytesOf(h.get());
-  EXPECT_EQ(Bytes(bytes.begin() + 72, bytes.end()), WaveAtom());
+  EXPECT_EQ(Bytes(bytes.begin() + 72, bytes.end()), WaveBox());
 }
 
 TEST(SoundDescriptionTest, WhatCannotBeDescribed) {

@@ -1,8 +1,7 @@
 // The host's video description services: the byte order of the fixed part and its colour
-// table, and the extension atoms with the terminating zero of the host's form.
+// table, and the extension boxes with the terminating zero of the host's form.
 #include <gtest/gtest.h>
 
-#include "host/HostErrors.h"
 #include "host/HostErrors.h"
 #include "tests/platform/codecs/DescriptionTestHelpers.h"
 

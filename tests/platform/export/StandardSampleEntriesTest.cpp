@@ -14,7 +14,7 @@ namespace {
 using namespace lv::fourcc_literals;
 using Bytes = std::vector<uint8_t>;
 
-// A host sound description of version 0 in file order, with a 'wave' holding the 'samr' atom of
+// A host sound description of version 0 in file order, with a 'wave' holding the 'samr' box of
 // the AMR decoder information.
 Bytes HostAmr(uint16_t modeSet) {
   lv::ByteWriter d;

@@ -79,10 +79,10 @@ TEST_P(HeaderVersion, TakesTheMovieTrackAndMediaHeaders) {
   EXPECT_EQ(s7.Media()->Language(), 12);
 
   // The video track moved by (10, 20) and then the whole movie scaled by 2.
-  EXPECT_EQ(movie->Box().left, 20);
-  EXPECT_EQ(movie->Box().top, 40);
-  EXPECT_EQ(movie->Box().right, 372);
-  EXPECT_EQ(movie->Box().bottom, 328);
+  EXPECT_EQ(movie->Bounds().left, 20);
+  EXPECT_EQ(movie->Bounds().top, 40);
+  EXPECT_EQ(movie->Bounds().right, 372);
+  EXPECT_EQ(movie->Bounds().bottom, 328);
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, HeaderVersion, testing::Values(0, 1));

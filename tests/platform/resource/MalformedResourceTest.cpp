@@ -234,7 +234,7 @@ TEST_P(Malformed, IsRefusedByAnEmptyMovieTooAndLeavesItEmpty) {
   EXPECT_EQ(movie->TrackCount(), 0u);
   EXPECT_EQ(movie->Scale(), lvp::kDefaultMovieTimeScale);
   EXPECT_TRUE(lvp::IsIdentity(movie->Matrix()));
-  EXPECT_EQ(movie->Box().right, 0);
+  EXPECT_EQ(movie->Bounds().right, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Resources, Malformed, testing::ValuesIn(kCases),

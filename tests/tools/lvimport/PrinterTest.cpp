@@ -59,7 +59,7 @@ lvp::ImportOutcome MadeMovie() {
   EXPECT_EQ(movie.UserData().SetText(kCopyright, 1, 0, hostRoman), 0);
   EXPECT_EQ(movie.UserData().SetText(kComment, 1, 11, cut), 0);
 
-  movie.SetBox({.top = 1, .left = 2, .bottom = 145, .right = 178});
+  movie.SetBounds({.top = 1, .left = 2, .bottom = 145, .right = 178});
 
   lv::TrackRecord& video = movie.NewTrack(176 << 16 | 0x8000, 144 << 16, 0);
   lv::MediaRecord* videoMedia = nullptr;

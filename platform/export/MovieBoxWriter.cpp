@@ -1,4 +1,4 @@
-#include "platform/export/MovieBox.h"
+#include "platform/export/MovieBoxWriter.h"
 
 #include <algorithm>
 #include <iterator>
@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "base/ByteWriter.h"
+#include "base/FourCCs.h"
+#include "base/HeaderBoxes.h"
 #include "platform/export/SampleTableBoxes.h"
 #include "platform/text/HostLanguages.h"
 #include "platform/text/UserDataText.h"
@@ -15,10 +17,6 @@
 namespace lvp {
 namespace {
 
-using namespace lv::fourcc_literals;
-
-constexpr uint32_t kTrackEnabled = 1;
-constexpr uint32_t kTrackInMovie = 2;
 constexpr uint32_t kSelfContained = 1;
 
 struct HandlerRow {
@@ -26,10 +24,10 @@ struct HandlerRow {
   std::string_view name;
 };
 constexpr HandlerRow kHandlers[] = {
-    {"vide"_4cc, "VideoHandler"},
-    {"soun"_4cc, "SoundHandler"},
-    {"text"_4cc, "TextHandler"},
-    {"sbtl"_4cc, "TextHandler"},
+    {lv::handler::kVide, "VideoHandler"},
+    {lv::handler::kSoun, "SoundHandler"},
+    {lv::handler::kText, "TextHandler"},
+    {lv::handler::kSbtl, "TextHandler"},
 };
 
 // The host's user-data text items and the 3GPP strings they came from.
@@ -38,40 +36,27 @@ struct UserTextRow {
   lv::FourCC file;
 };
 constexpr UserTextRow kUserTexts[] = {
-    {0xA9637079, "cprt"_4cc},  // '©cpy'
-    {0xA9617574, "auth"_4cc},  // '©aut'
-    {0xA96E616D, "titl"_4cc},  // '©nam'
-    {0xA9646573, "dscp"_4cc},  // '©des'
+    {0xA9637079, lv::box::kCprt},  // '©cpy'
+    {0xA9617574, lv::box::kAuth},  // '©aut'
+    {0xA96E616D, lv::box::kTitl},  // '©nam'
+    {0xA9646573, lv::box::kDscp},  // '©des'
 };
 
+// The component type that the host's own form gives a media's handler reference.
+constexpr lv::FourCC kMediaHandlerComponent = lv::MakeFourCC("mhlr");
+
+// The header boxes take version 1, of 64-bit times, only where a time needs it: a file that
+// does not need it stays readable by readers of version 0 alone.
 bool Fits32(uint64_t value) {
   return value <= std::numeric_limits<uint32_t>::max();
 }
 
-void PutTime(lv::ByteWriter& out, bool wide, uint64_t value) {
-  if (wide)
-    out.Put64(value);
-  else
-    out.Put32(uint32_t(value));
-}
-
-void PutMatrix(lv::ByteWriter& out, const lv::MatrixRecord& matrix) {
+lv::MatrixFields MatrixFieldsOf(const lv::MatrixRecord& matrix) {
+  lv::MatrixFields fields{};
+  auto field = fields.begin();
   for (const auto& row : matrix.matrix)
-    for (lv::Fixed value : row) out.Put32(uint32_t(value));
-}
-
-// The start of a movie or media header: version and flags, the creation and modification times
-// (none), the time scale and the duration, all 64-bit where the duration needs it.
-lv::ByteWriter::OpenBox OpenTimedHeader(lv::ByteWriter& out, lv::FourCC type, lv::TimeScale scale,
-                                        int64_t duration) {
-  bool wide = !Fits32(uint64_t(duration));
-  lv::ByteWriter::OpenBox box = out.Open(type);
-  out.PutFullBoxHeader(wide ? 1 : 0, 0);
-  PutTime(out, wide, 0);
-  PutTime(out, wide, 0);
-  out.Put32(uint32_t(scale));
-  PutTime(out, wide, uint64_t(duration));
-  return box;
+    for (lv::Fixed value : row) *field++ = value;
+  return fields;
 }
 
 // The movie lasts as long as the longest track written.
@@ -79,43 +64,44 @@ void PutMovieHeader(lv::ByteWriter& out, const lv::MovieRecord& movie,
                     std::span<const MovieBoxTrack> tracks, uint32_t nextTrackID) {
   int64_t duration = 0;
   for (const MovieBoxTrack& t : tracks) duration = std::max(duration, t.track->Duration());
-  auto box = OpenTimedHeader(out, "mvhd"_4cc, movie.Scale(), duration);
-  out.Put32(0x00010000).Put16(0x0100).PutZeros(10);
-  PutMatrix(out, movie.Matrix());
-  out.PutZeros(24).Put32(nextTrackID);
-  out.Close(box);
+  lv::MovieHeaderBox header;
+  header.version = Fits32(uint64_t(duration)) ? 0 : 1;
+  header.timeScale = uint32_t(movie.Scale());
+  header.duration = uint64_t(duration);
+  header.matrix = MatrixFieldsOf(movie.Matrix());
+  header.nextTrackID = nextTrackID;
+  lv::WriteBox(out, header);
 }
 
 void PutTrackHeader(lv::ByteWriter& out, const lv::TrackRecord& track) {
-  uint64_t duration = uint64_t(track.Duration());
-  bool wide = !Fits32(duration);
-  auto box = out.Open("tkhd"_4cc);
-  out.PutFullBoxHeader(wide ? 1 : 0, (track.Enabled() ? kTrackEnabled : 0) | kTrackInMovie);
-  PutTime(out, wide, 0);
-  PutTime(out, wide, 0);
-  out.Put32(track.ID()).Put32(0);
-  PutTime(out, wide, duration);
-  out.PutZeros(8).Put16(uint16_t(track.Layer())).Put16(0).Put16(uint16_t(track.Volume())).Put16(0);
-  PutMatrix(out, track.Matrix());
-  out.Put32(uint32_t(track.Width())).Put32(uint32_t(track.Height()));
-  out.Close(box);
+  lv::TrackHeaderBox header;
+  header.duration = uint64_t(track.Duration());
+  header.version = Fits32(header.duration) ? 0 : 1;
+  header.flags =
+      (track.Enabled() ? lv::TrackHeaderBox::kEnabled : 0) | lv::TrackHeaderBox::kInMovie;
+  header.trackID = track.ID();
+  header.layer = track.Layer();
+  header.volume = track.Volume();
+  header.matrix = MatrixFieldsOf(track.Matrix());
+  header.width = uint32_t(track.Width());
+  header.height = uint32_t(track.Height());
+  lv::WriteBox(out, header);
 }
 
 void PutEdits(lv::ByteWriter& out, const lv::TrackRecord& track) {
   std::span<const EditSegment> segments = track.Edits().Segments();
   if (segments.empty()) return;
-  bool wide = std::any_of(segments.begin(), segments.end(), [](const EditSegment& e) {
-    return !Fits32(uint64_t(e.duration)) || e.mediaTime > std::numeric_limits<int32_t>::max();
-  });
-  auto edts = out.Open("edts"_4cc);
-  auto elst = out.Open("elst"_4cc);
-  out.PutFullBoxHeader(wide ? 1 : 0, 0).Put32(uint32_t(segments.size()));
+  lv::EditListBox edits;
+  edits.entries.reserve(segments.size());
+  bool wide = false;  // a media time of -1 (an empty edit) fits either width
   for (const EditSegment& e : segments) {
-    PutTime(out, wide, uint64_t(e.duration));
-    PutTime(out, wide, uint64_t(e.mediaTime));  // -1 for an empty edit, in either width
-    out.Put32(uint32_t(e.rate));
+    edits.entries.push_back({uint64_t(e.duration), e.mediaTime, e.rate});
+    wide =
+        wide || !Fits32(uint64_t(e.duration)) || e.mediaTime > std::numeric_limits<int32_t>::max();
   }
-  out.Close(elst);
+  edits.version = wide ? 1 : 0;
+  auto edts = out.Open(lv::box::kEdts);
+  lv::WriteBox(out, edits);
   out.Close(edts);
 }
 
@@ -133,7 +119,7 @@ void PutReferences(lv::ByteWriter& out, const lv::TrackRecord& track,
     if (!to.empty()) kept.emplace_back(type, std::move(to));
   }
   if (kept.empty()) return;
-  auto tref = out.Open("tref"_4cc);
+  auto tref = out.Open(lv::box::kTref);
   for (const auto& [type, ids] : kept) {
     auto box = out.Open(type);
     for (uint32_t id : ids) out.Put32(id);
@@ -143,55 +129,47 @@ void PutReferences(lv::ByteWriter& out, const lv::TrackRecord& track,
 }
 
 void PutMediaHeader(lv::ByteWriter& out, const lv::MediaRecord& media, MovieBoxStyle style) {
-  auto box = OpenTimedHeader(out, "mdhd"_4cc, media.Scale(), media.DecodeDuration());
-  out.Put16(style == MovieBoxStyle::kHost ? uint16_t(media.Language())
-                                          : PackedLanguageOfHost(media.Language()));
-  out.Put16(0);
-  out.Close(box);
+  lv::MediaHeaderBox header;
+  header.duration = uint64_t(media.DecodeDuration());
+  header.version = Fits32(header.duration) ? 0 : 1;
+  header.timeScale = uint32_t(media.Scale());
+  header.language = style == MovieBoxStyle::kHost ? uint16_t(media.Language())
+                                                  : PackedLanguageOfHost(media.Language());
+  lv::WriteBox(out, header);
 }
 
 void PutHandler(lv::ByteWriter& out, lv::FourCC type, MovieBoxStyle style) {
   auto row = std::find_if(std::begin(kHandlers), std::end(kHandlers),
                           [type](const HandlerRow& r) { return r.type == type; });
   std::string_view name = row == std::end(kHandlers) ? "" : row->name;
-  auto box = out.Open("hdlr"_4cc);
-  bool host = style == MovieBoxStyle::kHost;
-  out.PutFullBoxHeader(0, 0).Put32(host ? "mhlr"_4cc : 0).Put32(type).PutZeros(12);
-  if (host)
-    out.Put8(uint8_t(name.size())).PutBytes(name.data(), name.size());
-  else
-    out.PutBytes(name.data(), name.size()).Put8(0);
-  out.Close(box);
+  lv::HandlerBox handler;
+  handler.handlerType = type;
+  if (style == MovieBoxStyle::kHost) {
+    handler.componentType = kMediaHandlerComponent;
+    handler.name.push_back(uint8_t(name.size()));
+    handler.name.insert(handler.name.end(), name.begin(), name.end());
+  } else {
+    handler.name.assign(name.begin(), name.end());
+    handler.name.push_back(0);
+  }
+  lv::WriteBox(out, handler);
 }
 
 void PutMediaInformationHeader(lv::ByteWriter& out, lv::FourCC type, MovieBoxStyle style) {
-  if (type == "vide"_4cc) {
-    auto box = out.Open("vmhd"_4cc);
-    out.PutFullBoxHeader(0, 1).PutZeros(8);
-    out.Close(box);
-  } else if (type == "soun"_4cc) {
-    auto box = out.Open("smhd"_4cc);
-    out.PutFullBoxHeader(0, 0).PutZeros(4);
-    out.Close(box);
-  } else if (style == MovieBoxStyle::kHost) {
-    // The host's generic media header: graphics mode copy, no colour, balance 0.
-    auto gmhd = out.Open("gmhd"_4cc);
-    auto gmin = out.Open("gmin"_4cc);
-    out.PutFullBoxHeader(0, 0).Put16(0x40).PutZeros(6).PutZeros(4);
-    out.Close(gmin);
-    out.Close(gmhd);
-  } else {
-    auto box = out.Open("nmhd"_4cc);
-    out.PutFullBoxHeader(0, 0);
-    out.Close(box);
-  }
+  if (type == lv::handler::kVide) return lv::WriteBox(out, lv::VideoMediaHeaderBox{});
+  if (type == lv::handler::kSoun) return lv::WriteBox(out, lv::SoundMediaHeaderBox{});
+  if (style == MovieBoxStyle::kIso) return lv::WriteBox(out, lv::NullMediaHeaderBox{});
+  // The host's generic media header: graphics mode copy, no colour, balance 0.
+  auto gmhd = out.Open(lv::box::kGmhd);
+  lv::WriteBox(out, lv::GenericMediaInfoBox{});
+  out.Close(gmhd);
 }
 
 void PutDataInformation(lv::ByteWriter& out) {
-  auto dinf = out.Open("dinf"_4cc);
-  auto dref = out.Open("dref"_4cc);
+  auto dinf = out.Open(lv::box::kDinf);
+  auto dref = out.Open(lv::box::kDref);
   out.PutFullBoxHeader(0, 0).Put32(1);
-  auto url = out.Open("url "_4cc);
+  auto url = out.Open(lv::box::kUrl);
   out.PutFullBoxHeader(0, kSelfContained);
   out.Close(url);
   out.Close(dref);
@@ -202,7 +180,7 @@ void PutDataInformation(lv::ByteWriter& out) {
 // {length, language, text}, big-endian, in the order of their languages' addition.
 void PutHostUserData(lv::ByteWriter& out, const lv::UserDataRecord& userData) {
   if (userData.Items().empty()) return;
-  auto udta = out.Open("udta"_4cc);
+  auto udta = out.Open(lv::box::kUdta);
   for (const UserDataItem& item : userData.Items()) {
     auto box = out.Open(item.type);
     if (item.texts.empty()) out.PutBytes(item.data);
@@ -217,7 +195,7 @@ void PutHostUserData(lv::ByteWriter& out, const lv::UserDataRecord& userData) {
 void PutUserData(lv::ByteWriter& out, const lv::UserDataRecord& userData, MovieBoxStyle style) {
   if (style == MovieBoxStyle::kHost) return PutHostUserData(out, userData);
   if (userData.Items().empty()) return;
-  auto udta = out.Open("udta"_4cc);
+  auto udta = out.Open(lv::box::kUdta);
   for (const UserDataItem& item : userData.Items()) {
     auto text = std::find_if(std::begin(kUserTexts), std::end(kUserTexts),
                              [&item](const UserTextRow& r) { return r.host == item.type; });
@@ -243,14 +221,14 @@ void PutTrack(lv::ByteWriter& out, std::span<const MovieBoxTrack> tracks, uint32
   const MovieBoxTrack& entry = tracks[index];
   const lv::TrackRecord& track = *entry.track;
   const lv::MediaRecord& media = *track.Media();
-  auto trak = out.Open("trak"_4cc);
+  auto trak = out.Open(lv::box::kTrak);
   PutTrackHeader(out, track);
   PutReferences(out, track, tracks);
   PutEdits(out, track);
-  auto mdia = out.Open("mdia"_4cc);
+  auto mdia = out.Open(lv::box::kMdia);
   PutMediaHeader(out, media, style);
   PutHandler(out, media.HandlerType(), style);
-  auto minf = out.Open("minf"_4cc);
+  auto minf = out.Open(lv::box::kMinf);
   PutMediaInformationHeader(out, media.HandlerType(), style);
   PutDataInformation(out);
   PutSampleTable(out, media.Samples(), entry.entries, place);
@@ -262,13 +240,13 @@ void PutTrack(lv::ByteWriter& out, std::span<const MovieBoxTrack> tracks, uint32
 
 }  // namespace
 
-std::vector<uint8_t> MovieBox(const lv::MovieRecord& movie, std::span<const MovieBoxTrack> tracks,
-                              const ChunkLayout& layout, const OffsetForm& form,
-                              MovieBoxStyle style) {
+std::vector<uint8_t> WriteMovieBox(const lv::MovieRecord& movie,
+                                   std::span<const MovieBoxTrack> tracks, const ChunkLayout& layout,
+                                   const OffsetForm& form, MovieBoxStyle style) {
   uint32_t nextID = 1;
   for (const MovieBoxTrack& t : tracks) nextID = std::max(nextID, t.track->ID() + 1);
   lv::ByteWriter out;
-  auto moov = out.Open("moov"_4cc);
+  auto moov = out.Open(lv::box::kMoov);
   PutMovieHeader(out, movie, tracks, nextID);
   for (uint32_t i = 0; i < tracks.size(); ++i) PutTrack(out, tracks, i, {&layout, i, &form}, style);
   PutUserData(out, movie.UserData(), style);

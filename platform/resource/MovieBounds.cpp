@@ -1,4 +1,4 @@
-#include "platform/resource/MovieBox.h"
+#include "platform/resource/MovieBounds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +30,7 @@ int16_t Clamped(double value) {
 
 }  // namespace
 
-lv::Rect MovieBoxOf(const lv::MovieRecord& movie) {
+lv::Rect MovieBoundsOf(const lv::MovieRecord& movie) {
   bool any = false;
   double left = 0, top = 0, right = 0, bottom = 0;
   for (const auto& track : movie.Tracks()) {

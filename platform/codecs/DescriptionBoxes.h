@@ -1,4 +1,4 @@
-// Edits of host-form sample descriptions held in handles: atoms put in or taken out, and the
+// Edits of host-form sample descriptions held in handles: boxes put in or taken out, and the
 // size field, which the host keeps native.
 #pragma once
 
@@ -16,7 +16,7 @@ std::vector<uint8_t> HandleCopy(lv::Handle h);
 
 // Puts {size, type, payload}, its header big-endian, at offset `at`; the bytes from there on
 // move up. The handle's memory errors are returned.
-lv::OSErr InsertAtom(lv::Handle h, size_t at, lv::FourCC type, std::span<const uint8_t> payload);
+lv::OSErr InsertBox(lv::Handle h, size_t at, lv::FourCC type, std::span<const uint8_t> payload);
 
 // Takes `size` bytes at `at` out of the handle.
 lv::OSErr EraseBytes(lv::Handle h, size_t at, size_t size);

@@ -1,4 +1,4 @@
-#include "platform/codecs/DescriptionAtoms.h"
+#include "platform/codecs/DescriptionBoxes.h"
 
 #include <cstring>
 #include <limits>
@@ -14,13 +14,13 @@ std::vector<uint8_t> HandleCopy(lv::Handle h) {
   return {bytes.begin(), bytes.end()};
 }
 
-lv::OSErr InsertAtom(lv::Handle h, size_t at, lv::FourCC type, std::span<const uint8_t> payload) {
+lv::OSErr InsertBox(lv::Handle h, size_t at, lv::FourCC type, std::span<const uint8_t> payload) {
   size_t length = size_t(HandleSize(h));
-  size_t atomSize = payload.size() + 8;
-  if (atomSize > size_t(std::numeric_limits<int32_t>::max()) - length) return lv::kMemFullErr;
-  if (lv::OSErr error = HostResizeHandle(h, int32_t(length + atomSize))) return error;
+  size_t boxSize = payload.size() + lv::kBoxHeaderSize;
+  if (boxSize > size_t(std::numeric_limits<int32_t>::max()) - length) return lv::kMemFullErr;
+  if (lv::OSErr error = HostResizeHandle(h, int32_t(length + boxSize))) return error;
   auto* bytes = reinterpret_cast<uint8_t*>(*h);
-  std::memmove(bytes + at + atomSize, bytes + at, length - at);
+  std::memmove(bytes + at + boxSize, bytes + at, length - at);
   lv::EncodedBoxHeader header = lv::EncodeBoxHeader(type, payload.size());
   std::memcpy(bytes + at, header.bytes.data(), header.length);
   if (!payload.empty()) std::memcpy(bytes + at + header.length, payload.data(), payload.size());

@@ -23,8 +23,9 @@ struct MovieBoxTrack {
 // generic media header for media without their own, and user data as it holds them).
 enum class MovieBoxStyle { kIso, kHost };
 
-std::vector<uint8_t> MovieBox(const lv::MovieRecord& movie, std::span<const MovieBoxTrack> tracks,
-                              const ChunkLayout& layout, const OffsetForm& form,
-                              MovieBoxStyle style = MovieBoxStyle::kIso);
+std::vector<uint8_t> WriteMovieBox(const lv::MovieRecord& movie,
+                                   std::span<const MovieBoxTrack> tracks, const ChunkLayout& layout,
+                                   const OffsetForm& form,
+                                   MovieBoxStyle style = MovieBoxStyle::kIso);
 
 }  // namespace lvp
