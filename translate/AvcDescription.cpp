@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/FourCCs.h"
 #include "host/HostErrors.h"
 #include "translate/DescriptionBytes.h"
 #include "translate/NativeVideoDescription.h"
@@ -81,13 +82,13 @@ OSErr RewriteNclx(Handle description, Handle colr) {
   ByteWriter nclc;
   nclc.Put32("nclc"_4cc).Put16(primaries).Put16(transfer).Put16(matrix);
   int32_t count = 0;
-  if (OSErr error = HostCountVideoDescExtensions(description, "colr"_4cc, &count))
+  if (OSErr error = HostCountVideoDescExtensions(description, box::kColr, &count))
     return MemoryErrorOf(error);
   for (int32_t i = 0; i < count; ++i)
-    if (OSErr error = HostRemoveVideoDescExtension(description, "colr"_4cc, 1))
+    if (OSErr error = HostRemoveVideoDescExtension(description, box::kColr, 1))
       return MemoryErrorOf(error);
   return MemoryErrorOf(
-      AddExtension(description, "colr"_4cc, nclc.Bytes().data(), nclc.Bytes().size()));
+      AddExtension(description, box::kColr, nclc.Bytes().data(), nclc.Bytes().size()));
 }
 
 OSErr AddDecoderColour(Handle description, ComponentInstance decoder, Handle avcC) {
@@ -100,11 +101,11 @@ OSErr AddDecoderColour(Handle description, ComponentInstance decoder, Handle avc
       .Put16(LoadNative<uint16_t>(a + 6))
       .Put16(LoadNative<uint16_t>(a + 8));
   return MemoryErrorOf(
-      AddExtension(description, "colr"_4cc, colr.Bytes().data(), colr.Bytes().size()));
+      AddExtension(description, box::kColr, colr.Bytes().data(), colr.Bytes().size()));
 }
 
 OSErr AddDecoderAspect(Handle description, ComponentInstance decoder, Handle avcC) {
-  std::vector<uint8_t> answer = AskDecoder(decoder, "pasp"_4cc, avcC, kAspectPropertySize);
+  std::vector<uint8_t> answer = AskDecoder(decoder, box::kPasp, avcC, kAspectPropertySize);
   if (answer.empty()) return 0;
   const char* a = reinterpret_cast<const char*>(answer.data());
   uint32_t horizontal = LoadNative<uint32_t>(a), vertical = LoadNative<uint32_t>(a + 4);
@@ -112,15 +113,15 @@ OSErr AddDecoderAspect(Handle description, ComponentInstance decoder, Handle avc
   ByteWriter pasp;
   pasp.Put32(horizontal).Put32(vertical);
   return MemoryErrorOf(
-      AddExtension(description, "pasp"_4cc, pasp.Bytes().data(), pasp.Bytes().size()));
+      AddExtension(description, box::kPasp, pasp.Bytes().data(), pasp.Bytes().size()));
 }
 
 // Best effort: an entry the decoder cannot inform is translated all the same.
 OSErr AddColourAndAspect(Handle description) {
   UniqueHandle colr, pasp, avcC;
-  if (OSErr error = Extension(description, "colr"_4cc, &colr)) return error;
-  if (OSErr error = Extension(description, "pasp"_4cc, &pasp)) return error;
-  if (OSErr error = Extension(description, "avcC"_4cc, &avcC)) return error;
+  if (OSErr error = Extension(description, box::kColr, &colr)) return error;
+  if (OSErr error = Extension(description, box::kPasp, &pasp)) return error;
+  if (OSErr error = Extension(description, box::kAvcC, &avcC)) return error;
   if (!avcC) return 0;
   UniqueComponent decoder;
   if (OSErr error = OpenAvcDecoder(&decoder)) return error;
@@ -135,16 +136,22 @@ OSErr AddColourAndAspect(Handle description) {
 
 bool IsAvcEntry(Handle entry) {
   FourCC format = CodeAt(HandleCursor(entry), 4);
-  return format == "avc1"_4cc || format == "Jvt3"_4cc;
+  return format == format::kAvc1 || format == format::kJvt3;
 }
 
-OSErr TranslateAvcEntry(Handle entry, Handle* description) {
+OSErr TranslateAvcEntry(Handle entry, Handle* description, ParseFailure* failure) {
   if (!entry || !description) return kParamErr;
   *description = nullptr;
   ByteCursor bytes;
   if (!EntryCursor(entry, bytes) || bytes.Size() < kVideoEntryFixedSize ||
-      bytes.Size() != size_t(HostHandleLength(entry)))
+      bytes.Size() != size_t(HostHandleLength(entry))) {
+    if (failure) {
+      failure->reason = ParseReason::kTooShort;
+      failure->needed = kVideoEntryFixedSize;
+      failure->held = size_t(std::max<int32_t>(HostHandleLength(entry), 0));
+    }
     return kInvalidMovieResource;
+  }
   VideoExtensionLayout layout = MeasureVideoExtensions(bytes);
   uint32_t size = uint32_t(bytes.Size());
 

@@ -5,9 +5,13 @@
 #include "translate/ContainerHandlers.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "base/BoxFields.h"
 #include "base/BoxReader.h"
 #include "base/ByteWriter.h"
+#include "base/FourCCs.h"
+#include "base/HeaderBoxes.h"
 #include "host/HostErrors.h"
 #include "host/HostOperations.h"
 #include "translate/PassedOverTracks.h"
@@ -17,54 +21,66 @@
 namespace lv {
 namespace {
 
-using namespace fourcc_literals;
-
 constexpr uint16_t kOnce = kAtomOnce;
 constexpr uint16_t kOnceRequired = kAtomOnce | kAtomRequired;
 constexpr uint16_t kRequired = kAtomRequired;
 
-// Offsets count from the atom's size field. Version 1 of these headers carries 64-bit times,
-// which move every later field.
-struct MovieHeaderLayout {
-  uint32_t minSize, timeScale;
-};
-struct TrackHeaderLayout {
-  uint32_t minSize, duration, durationWidth, width, height;
-};
-struct MediaHeaderLayout {
-  uint32_t minSize, timeScale, duration, durationWidth, language;
-};
-constexpr MovieHeaderLayout kMovieHeader[] = {{24, 20}, {32, 28}};
-constexpr TrackHeaderLayout kTrackHeader[] = {{92, 28, 4, 84, 88}, {104, 36, 8, 96, 100}};
-constexpr MediaHeaderLayout kMediaHeader[] = {{30, 20, 24, 4, 28}, {42, 28, 32, 8, 40}};
+// The host's component types of a handler reference, and its text media information box: the
+// host's own codes, which the registry does not hold.
+constexpr FourCC kMediaHandlerComponent = MakeFourCC("mhlr");
+constexpr FourCC kDataHandlerComponent = MakeFourCC("dhlr");
+constexpr FourCC kTextMediaInfo = MakeFourCC("text");
 
-constexpr uint32_t kFlagsOffset = 9;  // the 24-bit flags of a full atom
-constexpr uint32_t kHandlerComponentType = 12;
-constexpr uint32_t kHandlerType = 16;
-constexpr uint32_t kHandlerFlags = 24;
-constexpr uint32_t kHandlerName = 32;
-constexpr uint32_t kMinHandlerRefSize = kHandlerName + 1;
-constexpr uint32_t kMinVideoMediaHeaderSize = 12;
-constexpr uint32_t kSyncSamplesHeaderSize = 16;
-constexpr uint32_t kMaxNameLength = 255;  // what one length byte holds
+constexpr uint32_t kSyncSamplesHeaderSize = 16;  // header, version and flags, entry count
+constexpr uint32_t kMaxNameLength = 255;         // what one length byte holds
 
 constexpr uint16_t kFirstPackedLanguage = 0x400;  // below: the host's own language codes
 constexpr uint16_t kUnspecifiedLanguage = 0x7FFF;
+constexpr uint16_t kOperationColour = 0x8000;
 
-// Version and flags of the full atom whose header the cursor starts with.
-bool FullAtomFields(ByteCursor atom, uint8_t& version, uint32_t& flags) {
-  return atom.Skip(kBoxHeaderSize) && ReadFullBoxHeader(atom, version, flags);
+uint64_t EndOf(FieldPlace place) {
+  return place.offset + place.width;
 }
 
-// 0 or 1: the layout index of a full atom's version byte; versions other than 1 are read as 0.
-int LayoutOf(const ByteCursor& atom) {
-  uint8_t version = 0;
-  uint32_t flags = 0;
-  return FullAtomFields(atom, version, flags) && version == 1 ? 1 : 0;
+// A header box at readOffset read through its one definition (base/HeaderBoxes.h), versions
+// other than 1 in the layout of version 0. The translator needs only the fields up to the
+// payload offset that `needed` gives for the version read: a box that holds those passes, with
+// later fields missing or not, as it always has.
+template <class BoxFields, class Needed>
+OSErr ReadHeaderBox(MovieRewriter* rewriter, uint32_t atomSize, BoxFields& box, Needed needed) {
+  ByteCursor bytes = SourceCursor(rewriter, atomSize);
+  Box atom;
+  if (!NextBox(bytes, kCompactBoxes, atom))
+    return Malformed(rewriter, ParseReason::kTooShort, kBoxHeaderSize, atomSize);
+  ParseFailure partial;  // the fields after those needed may be missing
+  (void)ReadFields(atom.payload, box, partial);
+  uint64_t through = needed(box);
+  if (atom.payload.Size() < through)
+    return Malformed(rewriter, ParseReason::kTooShort, atom.headerSize + through, atomSize);
+  return 0;
 }
 
-OSErr Patch(MovieRewriter* rewriter, uint32_t offset, uint32_t width, uint64_t value) {
-  return PatchOutputBig(rewriter, offset, int(width), value) ? 0 : kInvalidMovieResource;
+// A header box as it was copied to the output at this offset.
+template <class BoxFields>
+bool ReadCopiedHeader(const MovieRewriter* rewriter, uint32_t offset, BoxFields& box) {
+  ByteCursor bytes = OutputCursor(rewriter, offset);
+  Box atom;
+  ParseFailure partial;
+  if (!NextBox(bytes, kCompactBoxes, atom)) return false;
+  (void)ReadFields(atom.payload, box, partial);
+  return true;
+}
+
+// Stores a field of the header box copied to the output at boxOffset, where the layout of its
+// version puts it.
+template <class BoxFields, class T>
+OSErr PatchField(MovieRewriter* rewriter, uint32_t boxOffset, const BoxFields& box, const T& field,
+                 uint64_t value) {
+  FieldPlace place = PlaceOf(box, field);
+  if (!rewriter->output.PutAt(boxOffset + kBoxHeaderSize + place.offset, place.width, value))
+    return Malformed(rewriter, ParseReason::kTooShort, kBoxHeaderSize + EndOf(place),
+                     WriteOffset(rewriter) - std::min(boxOffset, WriteOffset(rewriter)));
+  return 0;
 }
 
 // ---- the sample table
@@ -72,7 +88,7 @@ OSErr Patch(MovieRewriter* rewriter, uint32_t offset, uint32_t width, uint64_t v
 OSErr HandleCompositionOffsets(MovieRewriter* rewriter, FourCC type, uint32_t atomSize,
                                void* context) {
   // The host keeps composition offsets for video only.
-  if (static_cast<SampleTableContext*>(context)->media->handlerType == "vide"_4cc) {
+  if (static_cast<SampleTableContext*>(context)->media->handlerType == handler::kVide) {
     return CopyWholeAtom(rewriter, type, atomSize, context);
   }
   return SkipAtom(rewriter, type, atomSize, context);
@@ -81,9 +97,12 @@ OSErr HandleCompositionOffsets(MovieRewriter* rewriter, FourCC type, uint32_t at
 OSErr HandleSyncSamples(MovieRewriter* rewriter, FourCC, uint32_t atomSize, void*) {
   ByteCursor atom = SourceCursor(rewriter, atomSize);
   uint32_t count = 0;
-  if (!atom.Skip(kSyncSamplesHeaderSize - 4) || !atom.Read32(count)) return kInvalidMovieResource;
+  if (!atom.Skip(kSyncSamplesHeaderSize - 4) || !atom.Read32(count))
+    return Malformed(rewriter, ParseReason::kTooShort, kSyncSamplesHeaderSize, atomSize);
   // A count beyond the entries there are is malformed whatever the entries say.
-  if (uint64_t(count) * 4 > atom.Remaining()) return kInvalidMovieResource;
+  uint64_t needed = kSyncSamplesHeaderSize + uint64_t(count) * 4;
+  if (needed > atomSize)
+    return Malformed(rewriter, ParseReason::kEntriesBeyondBox, needed, atomSize, count);
   uint32_t first = 0;
   bool countedFromZero = count > 0 && atom.Read32(first) && first == 0;
   uint32_t copy = 0;
@@ -93,23 +112,23 @@ OSErr HandleSyncSamples(MovieRewriter* rewriter, FourCC, uint32_t atomSize, void
   ByteCursor entries = OutputCursor(rewriter, copy + kSyncSamplesHeaderSize);
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t number = 0;
-    if (!entries.Read32(number)) return kInvalidMovieResource;
     uint32_t at = copy + kSyncSamplesHeaderSize + 4 * i;
-    if (OSErr error = Patch(rewriter, at, 4, uint32_t(number + 1))) return error;
+    if (!entries.Read32(number) || !rewriter->output.PutAt(at, 4, uint32_t(number + 1)))
+      return Malformed(rewriter, ParseReason::kEntriesBeyondBox, needed, atomSize, count);
   }
   return 0;
 }
 
 constexpr AtomRow kSampleTableRows[] = {
-    {"stsd"_4cc, kOnce, HandleSampleDescriptions},
-    {"stts"_4cc, kOnce, CopyWholeAtom},
-    {"stsz"_4cc, kOnce, CopyWholeAtom},
-    {"stsc"_4cc, kOnce, CopyWholeAtom},
-    {"stco"_4cc, kOnce, CopyWholeAtom},
-    {"co64"_4cc, kOnce, CopyWholeAtom},
-    {"sdtp"_4cc, kOnce, CopyWholeAtom},
-    {"ctts"_4cc, kOnce, HandleCompositionOffsets},
-    {"stss"_4cc, kOnce, HandleSyncSamples},
+    {box::kStsd, kOnce, HandleSampleDescriptions},
+    {box::kStts, kOnce, CopyWholeAtom},
+    {box::kStsz, kOnce, CopyWholeAtom},
+    {box::kStsc, kOnce, CopyWholeAtom},
+    {box::kStco, kOnce, CopyWholeAtom},
+    {box::kCo64, kOnce, CopyWholeAtom},
+    {box::kSdtp, kOnce, CopyWholeAtom},
+    {box::kCtts, kOnce, HandleCompositionOffsets},
+    {box::kStss, kOnce, HandleSyncSamples},
 };
 
 OSErr HandleSampleTable(MovieRewriter* rewriter, FourCC type, uint32_t atomSize, void* context) {
@@ -123,32 +142,21 @@ OSErr HandleSampleTable(MovieRewriter* rewriter, FourCC type, uint32_t atomSize,
 // The host's generic media header: 'gmhd' holding 'gmin', and for text the 'text' atom with
 // the track's transformation matrix.
 OSErr WriteGenericMediaHeader(MovieRewriter* rewriter, bool withTextMatrix) {
-  constexpr uint8_t kGenericInfo[] = {
-      0,    0,    0,    0,           // version and flags
-      0x00, 0x40,                    // graphics mode
-      0x80, 0,    0x80, 0, 0x80, 0,  // operation colour
-      0,    0,    0,    0,           // balance, reserved
-  };
-  uint32_t header = 0;
-  uint32_t info = 0;
-  if (OSErr error = BeginOutputAtom(rewriter, "gmhd"_4cc, &header)) return error;
-  if (OSErr error = BeginOutputAtom(rewriter, "gmin"_4cc, &info)) return error;
-  if (OSErr error = AppendBytes(rewriter, kGenericInfo, sizeof kGenericInfo)) return error;
-  FinishOutputAtom(rewriter, info);
+  GenericMediaInfoBox info;
+  info.opColor = {kOperationColour, kOperationColour, kOperationColour};
+  OpenBox header{};
+  if (OSErr error = BeginOutputAtom(rewriter, box::kGmhd, &header)) return error;
+  WriteBox(rewriter->output, info);
   if (withTextMatrix) {
     MatrixRecord matrix{};
     HostIdentityMatrix(&matrix);
-    ByteWriter bytes;
+    OpenBox text = rewriter->output.Open(kTextMediaInfo);
     for (const auto& row : matrix.matrix)
-      for (Fixed value : row) bytes.Put32(uint32_t(value));
-    uint32_t text = 0;
-    if (OSErr error = BeginOutputAtom(rewriter, "text"_4cc, &text)) return error;
-    if (OSErr error = AppendBytes(rewriter, bytes.Bytes().data(), uint32_t(bytes.Size())))
-      return error;
-    FinishOutputAtom(rewriter, text);
+      for (Fixed value : row) rewriter->output.Put32(uint32_t(value));
+    rewriter->output.Close(text);
   }
   FinishOutputAtom(rewriter, header);
-  return 0;
+  return OutputError(rewriter);
 }
 
 OSErr HandleHintMediaHeader(MovieRewriter* rewriter, FourCC, uint32_t atomSize, void*) {
@@ -160,60 +168,68 @@ OSErr HandleHintMediaHeader(MovieRewriter* rewriter, FourCC, uint32_t atomSize, 
 OSErr HandleNullMediaHeader(MovieRewriter* rewriter, FourCC type, uint32_t atomSize,
                             void* context) {
   FourCC handler = static_cast<MediaContext*>(context)->handlerType;
-  if (handler != "hint"_4cc && handler != "text"_4cc) {
+  if (handler != handler::kHint && handler != handler::kText) {
     return CopyWholeAtom(rewriter, type, atomSize, context);
   }
-  if (OSErr error = WriteGenericMediaHeader(rewriter, handler == "text"_4cc)) return error;
+  if (OSErr error = WriteGenericMediaHeader(rewriter, handler == handler::kText)) return error;
   rewriter->readOffset += atomSize;
   return 0;
 }
 
 OSErr HandleVideoMediaHeader(MovieRewriter* rewriter, FourCC, uint32_t atomSize, void*) {
-  uint8_t version = 0;
-  uint32_t flags = 0;
-  if (atomSize < kMinVideoMediaHeaderSize ||
-      !FullAtomFields(SourceCursor(rewriter, atomSize), version, flags)) {
-    return kInvalidMovieResource;
-  }
+  VideoMediaHeaderBox header;
+  if (OSErr error = ReadHeaderBox(rewriter, atomSize, header, [](const VideoMediaHeaderBox& b) {
+        return EndOf(PlaceOf(b, b.flags));
+      }))
+    return error;
   uint32_t copy = 0;
   if (OSErr error = CopyAtomBytes(rewriter, atomSize, nullptr, &copy)) return error;
-  return Patch(rewriter, copy + kFlagsOffset, 3, flags | 1);
+  return PatchField(rewriter, copy, header, header.flags,
+                    header.flags | VideoMediaHeaderBox::kNoLeanAhead);
 }
 
-// The name from offset 32 of a copied 'hdlr', zero-terminated in the file, becomes the host's
-// length-prefixed string within the same bytes. A name whose first byte already counts the
-// bytes before the first zero is taken to be in the host's form. Names beyond what a length
-// byte counts are cut to 255 bytes.
-OSErr ConvertHandlerName(MovieRewriter* rewriter, uint32_t copy, uint32_t atomSize) {
+// A handler reference holds at least the first byte of its name.
+uint64_t HandlerFieldsNeeded(const HandlerBox& box) {
+  return EndOf(PlaceOf(box, box.name)) + 1;
+}
+
+// The name of a copied 'hdlr', zero-terminated in the file, becomes the host's length-prefixed
+// string within the same bytes. A name whose first byte already counts the bytes before the
+// first zero is taken to be in the host's form. Names beyond what a length byte counts are cut
+// to 255 bytes.
+OSErr ConvertHandlerName(MovieRewriter* rewriter, uint32_t copy, uint32_t atomSize,
+                         const HandlerBox& box) {
+  uint32_t nameOffset = uint32_t(kBoxHeaderSize + PlaceOf(box, box.name).offset);
   ByteCursor written = OutputCursor(rewriter, copy);
   ByteCursor atom;
   uint8_t lengthByte = 0;
-  if (!written.Sub(atomSize, atom) || !atom.Seek(kHandlerName) || !atom.Peek8(lengthByte)) {
-    return kInvalidMovieResource;
-  }
-  uint32_t limit = atomSize - kMinHandlerRefSize;
+  if (!written.Sub(atomSize, atom) || !atom.Seek(nameOffset) || !atom.Peek8(lengthByte))
+    return Malformed(rewriter, ParseReason::kTooShort, nameOffset + 1, atomSize);
+  uint32_t limit = atomSize - (nameOffset + 1);
   uint32_t length = 0;
   for (uint8_t byte = 0; length < limit && atom.Read8(byte) && byte != 0;) ++length;
   if (int8_t(lengthByte) == int32_t(length)) return 0;
   length = std::min(length, kMaxNameLength);
-  char* name = *rewriter->output + copy + kHandlerName;
-  HostMoveBytes(name, name + 1, int32_t(length));
-  name[0] = char(uint8_t(length));
+  uint8_t* name = rewriter->output.Written().data() + copy + nameOffset;
+  std::memmove(name + 1, name, length);
+  name[0] = uint8_t(length);
   return 0;
 }
 
 OSErr HandleDataHandlerRef(MovieRewriter* rewriter, FourCC, uint32_t atomSize, void*) {
-  if (atomSize < kMinHandlerRefSize) return kInvalidMovieResource;
+  HandlerBox header;
+  if (OSErr error = ReadHeaderBox(rewriter, atomSize, header, HandlerFieldsNeeded)) return error;
   uint32_t copy = 0;
   if (OSErr error = CopyAtomBytes(rewriter, atomSize, nullptr, &copy)) return error;
-  if (OSErr error = Patch(rewriter, copy + kHandlerComponentType, 4, "dhlr"_4cc)) return error;
-  return ConvertHandlerName(rewriter, copy, atomSize);
+  if (OSErr error = PatchField(rewriter, copy, header, header.componentType, kDataHandlerComponent))
+    return error;
+  return ConvertHandlerName(rewriter, copy, atomSize, header);
 }
 
 constexpr AtomRow kMediaInfoRows[] = {
-    {"vmhd"_4cc, kOnce, HandleVideoMediaHeader}, {"hmhd"_4cc, kOnce, HandleHintMediaHeader},
-    {"nmhd"_4cc, kOnce, HandleNullMediaHeader},  {"stbl"_4cc, kOnce, HandleSampleTable},
-    {"hdlr"_4cc, kOnce, HandleDataHandlerRef},
+    {box::kVmhd, kOnce, HandleVideoMediaHeader}, {box::kHmhd, kOnce, HandleHintMediaHeader},
+    {box::kNmhd, kOnce, HandleNullMediaHeader},  {box::kStbl, kOnce, HandleSampleTable},
+    {box::kHdlr, kOnce, HandleDataHandlerRef},
 };
 
 // The handlers below 'minf' depend on the media's handler type, so a 'minf' met before the
@@ -239,12 +255,13 @@ struct MediaKindRow {
 };
 // Handler types missing here are media the host must not see.
 constexpr MediaKindRow kMediaKinds[] = {
-    {"soun"_4cc, MediaKind::kAccepted},      {"vide"_4cc, MediaKind::kAccepted},
-    {"hint"_4cc, MediaKind::kAccepted},      {"odsm"_4cc, MediaKind::kSystemsStream},
-    {"sdsm"_4cc, MediaKind::kSystemsStream}, {"text"_4cc, MediaKind::kTextByBrand},
+    {handler::kSoun, MediaKind::kAccepted},      {handler::kVide, MediaKind::kAccepted},
+    {handler::kHint, MediaKind::kAccepted},      {handler::kOdsm, MediaKind::kSystemsStream},
+    {handler::kSdsm, MediaKind::kSystemsStream}, {handler::kText, MediaKind::kTextByBrand},
 };
 // The brands whose text tracks the host shows.
-constexpr FourCC kTextTrackBrands[] = {"3gp5"_4cc, "mmp4"_4cc, "kddi"_4cc, "3g2a"_4cc, "3gp6"_4cc};
+constexpr FourCC kTextTrackBrands[] = {brand::k3gp5, brand::kMmp4, brand::kKddi, brand::k3g2a,
+                                       brand::k3gp6};
 
 void ClassifyMedia(MediaContext* media, FourCC handler, FourCC brand) {
   const MediaKindRow* row =
@@ -266,30 +283,34 @@ void ClassifyMedia(MediaContext* media, FourCC handler, FourCC brand) {
 
 OSErr HandleMediaHandlerRef(MovieRewriter* rewriter, FourCC, uint32_t atomSize, void* context) {
   auto* media = static_cast<MediaContext*>(context);
-  ByteCursor atom = SourceCursor(rewriter, atomSize);
-  uint64_t handler = 0;
-  uint64_t flags = 0;
-  if (atomSize < kMinHandlerRefSize || !ReadFieldAt(atom, kHandlerType, 4, handler) ||
-      !ReadFieldAt(atom, kHandlerFlags, 4, flags)) {
-    return kInvalidMovieResource;
-  }
+  HandlerBox header;
+  if (OSErr error = ReadHeaderBox(rewriter, atomSize, header, HandlerFieldsNeeded)) return error;
   uint32_t copy = 0;
   if (OSErr error = CopyAtomBytes(rewriter, atomSize, nullptr, &copy)) return error;
-  if (OSErr error = Patch(rewriter, copy + kHandlerComponentType, 4, "mhlr"_4cc)) return error;
-  if (handler != "soun"_4cc && handler != "vide"_4cc) {
-    if (OSErr error = Patch(rewriter, copy + kHandlerFlags, 4, flags | 1)) return error;
+  if (OSErr error =
+          PatchField(rewriter, copy, header, header.componentType, kMediaHandlerComponent))
+    return error;
+  FourCC handler = header.handlerType;
+  if (handler != handler::kSoun && handler != handler::kVide) {
+    if (OSErr error =
+            PatchField(rewriter, copy, header, header.componentFlags, header.componentFlags | 1))
+      return error;
   }
-  media->handlerType = FourCC(handler);
+  media->handlerType = handler;
   media->handlerSeen = true;
-  media->track->handlerType = FourCC(handler);
-  ClassifyMedia(media, FourCC(handler), rewriter->brand);
-  if (OSErr error = ConvertHandlerName(rewriter, copy, atomSize)) return error;
+  media->track->handlerType = handler;
+  ClassifyMedia(media, handler, rewriter->brand);
+  if (OSErr error = ConvertHandlerName(rewriter, copy, atomSize, header)) return error;
   if (!media->pendingInfoOffset) return 0;
   // The waiting 'minf' lands in the output right after this 'hdlr'.
   uint32_t resume = rewriter->readOffset;
   rewriter->readOffset = media->pendingInfoOffset;
   media->pendingInfoOffset = 0;
-  OSErr error = HandleMediaInfo(rewriter, media->pendingInfoType, media->pendingInfoSize, media);
+  OSErr error = 0;
+  {
+    SiblingStep info(rewriter, media->pendingInfoType, 0, rewriter->readOffset);
+    error = HandleMediaInfo(rewriter, media->pendingInfoType, media->pendingInfoSize, media);
+  }
   rewriter->readOffset = resume;
   return error;
 }
@@ -304,25 +325,24 @@ uint16_t HostLanguageOf(uint16_t language) {
 }
 
 OSErr HandleMediaHeader(MovieRewriter* rewriter, FourCC, uint32_t atomSize, void* context) {
-  ByteCursor atom = SourceCursor(rewriter, atomSize);
-  const MediaHeaderLayout& layout = kMediaHeader[LayoutOf(atom)];
-  uint64_t language = 0;
-  if (atomSize < layout.minSize || !ReadFieldAt(atom, layout.language, 2, language)) {
-    return kInvalidMovieResource;
-  }
+  MediaHeaderBox header;
+  if (OSErr error = ReadHeaderBox(rewriter, atomSize, header, [](const MediaHeaderBox& b) {
+        return EndOf(PlaceOf(b, b.language));
+      }))
+    return error;
   uint32_t copy = 0;
   if (OSErr error = CopyAtomBytes(rewriter, atomSize, nullptr, &copy)) return error;
   static_cast<MediaContext*>(context)->headerOffset = copy;
-  uint16_t hostLanguage = HostLanguageOf(uint16_t(language));
-  if (hostLanguage == language) return 0;
-  return Patch(rewriter, copy + layout.language, 2, hostLanguage);
+  uint16_t hostLanguage = HostLanguageOf(header.language);
+  if (hostLanguage == header.language) return 0;
+  return PatchField(rewriter, copy, header, header.language, hostLanguage);
 }
 
 constexpr AtomRow kMediaRows[] = {
-    {"mdhd"_4cc, kOnceRequired, HandleMediaHeader},
-    {"minf"_4cc, kOnce, HandleMediaInfo},
-    {"hdlr"_4cc, kOnce, HandleMediaHandlerRef},
-    {"udta"_4cc, kOnce, HandleUserData},
+    {box::kMdhd, kOnceRequired, HandleMediaHeader},
+    {box::kMinf, kOnce, HandleMediaInfo},
+    {box::kHdlr, kOnce, HandleMediaHandlerRef},
+    {box::kUdta, kOnce, HandleUserData},
 };
 
 OSErr HandleMedia(MovieRewriter* rewriter, FourCC type, uint32_t atomSize, void* context) {
@@ -359,63 +379,57 @@ Durations NonzeroDurations(Durations durations, TimeScale mediaScale, TimeScale 
 }
 
 OSErr SettleSystemsStreamDurations(MovieRewriter* rewriter, const TrackContext& track) {
-  ByteCursor trackHeader = OutputCursor(rewriter, track.headerOffset);
-  ByteCursor mediaHeader = OutputCursor(rewriter, track.mediaHeaderOffset);
-  const TrackHeaderLayout& trackLayout = kTrackHeader[LayoutOf(trackHeader)];
-  const MediaHeaderLayout& mediaLayout = kMediaHeader[LayoutOf(mediaHeader)];
-  Durations durations{};
-  uint64_t mediaScale = 0;
-  if (!ReadFieldAt(trackHeader, trackLayout.duration, trackLayout.durationWidth, durations.track) ||
-      !ReadFieldAt(mediaHeader, mediaLayout.duration, mediaLayout.durationWidth, durations.media) ||
-      !ReadFieldAt(mediaHeader, mediaLayout.timeScale, 4, mediaScale)) {
-    return kInvalidMovieResource;
-  }
-  durations = NonzeroDurations(durations, TimeScale(uint32_t(mediaScale)),
-                               TimeScale(track.movie->movieTimeScale));
-  if (OSErr error = Patch(rewriter, track.headerOffset + trackLayout.duration,
-                          trackLayout.durationWidth, durations.track)) {
+  TrackHeaderBox trackHeader;
+  MediaHeaderBox mediaHeader;
+  // Both were read whole enough for these fields before they were copied.
+  if (!ReadCopiedHeader(rewriter, track.headerOffset, trackHeader) ||
+      !ReadCopiedHeader(rewriter, track.mediaHeaderOffset, mediaHeader))
+    return Malformed(rewriter, ParseReason::kTooShort, kBoxHeaderSize, 0);
+  Durations durations =
+      NonzeroDurations({trackHeader.duration, mediaHeader.duration},
+                       TimeScale(mediaHeader.timeScale), TimeScale(track.movie->movieTimeScale));
+  if (OSErr error = PatchField(rewriter, track.headerOffset, trackHeader, trackHeader.duration,
+                               durations.track))
     return error;
-  }
-  return Patch(rewriter, track.mediaHeaderOffset + mediaLayout.duration, mediaLayout.durationWidth,
-               durations.media);
+  return PatchField(rewriter, track.mediaHeaderOffset, mediaHeader, mediaHeader.duration,
+                    durations.media);
 }
 
 // A track enabled and nothing else is also put in the movie, its preview and its poster, as
 // the host wants; the size is what the video sample descriptions settled.
 OSErr PatchTrackHeader(MovieRewriter* rewriter, const TrackContext& track) {
-  ByteCursor header = OutputCursor(rewriter, track.headerOffset);
-  const TrackHeaderLayout& layout = kTrackHeader[LayoutOf(header)];
-  uint8_t version = 0;
-  uint32_t flags = 0;
-  if (!FullAtomFields(header, version, flags)) return kInvalidMovieResource;
-  if ((flags & 0xF) == 1) flags |= 0xF;
-  if (OSErr error = Patch(rewriter, track.headerOffset + kFlagsOffset, 3, flags)) return error;
-  if (OSErr error = Patch(rewriter, track.headerOffset + layout.width, 4, uint32_t(track.width))) {
+  TrackHeaderBox header;
+  if (!ReadCopiedHeader(rewriter, track.headerOffset, header))
+    return Malformed(rewriter, ParseReason::kTooShort, kBoxHeaderSize, 0);
+  constexpr uint32_t kAllUses = TrackHeaderBox::kEnabled | TrackHeaderBox::kInMovie |
+                                TrackHeaderBox::kInPreview | TrackHeaderBox::kInPoster;
+  uint32_t flags = header.flags;
+  if ((flags & kAllUses) == TrackHeaderBox::kEnabled) flags |= kAllUses;
+  if (OSErr error = PatchField(rewriter, track.headerOffset, header, header.flags, flags))
     return error;
-  }
-  return Patch(rewriter, track.headerOffset + layout.height, 4, uint32_t(track.height));
+  if (OSErr error =
+          PatchField(rewriter, track.headerOffset, header, header.width, uint32_t(track.width)))
+    return error;
+  return PatchField(rewriter, track.headerOffset, header, header.height, uint32_t(track.height));
 }
 
 OSErr HandleTrackHeader(MovieRewriter* rewriter, FourCC, uint32_t atomSize, void* context) {
   auto* track = static_cast<TrackContext*>(context);
-  ByteCursor atom = SourceCursor(rewriter, atomSize);
-  const TrackHeaderLayout& layout = kTrackHeader[LayoutOf(atom)];
-  uint64_t width = 0;
-  uint64_t height = 0;
-  if (atomSize < layout.minSize || !ReadFieldAt(atom, layout.width, 4, width) ||
-      !ReadFieldAt(atom, layout.height, 4, height)) {
-    return kInvalidMovieResource;
-  }
+  TrackHeaderBox header;
+  if (OSErr error = ReadHeaderBox(rewriter, atomSize, header, [](const TrackHeaderBox& b) {
+        return EndOf(PlaceOf(b, b.height));
+      }))
+    return error;
   uint32_t copy = 0;
   if (OSErr error = CopyAtomBytes(rewriter, atomSize, nullptr, &copy)) return error;
   track->headerOffset = copy;
-  track->width = Fixed(uint32_t(width));
-  track->height = Fixed(uint32_t(height));
+  track->width = Fixed(header.width);
+  track->height = Fixed(header.height);
   return 0;
 }
 
 constexpr AtomRow kEditRows[] = {
-    {"elst"_4cc, kOnce, CopyWholeAtom},
+    {box::kElst, kOnce, CopyWholeAtom},
 };
 
 OSErr HandleEdits(MovieRewriter* rewriter, FourCC type, uint32_t atomSize, void* context) {
@@ -423,17 +437,17 @@ OSErr HandleEdits(MovieRewriter* rewriter, FourCC type, uint32_t atomSize, void*
 }
 
 constexpr AtomRow kTrackRows[] = {
-    {"tkhd"_4cc, kOnceRequired, HandleTrackHeader},
-    {"edts"_4cc, kOnce, HandleEdits},
-    {"mdia"_4cc, kOnce, HandleMedia},
-    {"udta"_4cc, kOnce, HandleUserData},
+    {box::kTkhd, kOnceRequired, HandleTrackHeader},
+    {box::kEdts, kOnce, HandleEdits},
+    {box::kMdia, kOnce, HandleMedia},
+    {box::kUdta, kOnce, HandleUserData},
 };
 
 OSErr HandleTrack(MovieRewriter* rewriter, FourCC type, uint32_t atomSize, void* context) {
   TrackContext track{};
   track.movie = static_cast<MovieContext*>(context);
   track.trackId = TrackIdOf(SourceCursor(rewriter, atomSize));
-  uint32_t start = rewriter->writeOffset;
+  uint32_t start = WriteOffset(rewriter);
   if (OSErr error = RewriteContainerWith(rewriter, type, atomSize, kTrackRows, &track)) {
     if (track.passOver == PassOver::kUntranslatable && IsUntranslatableDescription(error))
       PostUntranslatableTrack(*rewriter, track);
@@ -442,7 +456,9 @@ OSErr HandleTrack(MovieRewriter* rewriter, FourCC type, uint32_t atomSize, void*
   // The host's movie builder passes over a 'truk' whole.
   if (track.unsupported) {
     PostPassedOverTrack(*rewriter, track);
-    return Patch(rewriter, start + 4, 4, "truk"_4cc);
+    if (!rewriter->output.PutAt(start + 4, 4, box::kTruk))
+      return Malformed(rewriter, ParseReason::kTooShort, kBoxHeaderSize, 0);
+    return 0;
   }
   if (OSErr error = PatchTrackHeader(rewriter, track)) return error;
   return track.systemsStream ? SettleSystemsStreamDurations(rewriter, track) : 0;
@@ -451,22 +467,21 @@ OSErr HandleTrack(MovieRewriter* rewriter, FourCC type, uint32_t atomSize, void*
 // ---- the movie
 
 OSErr HandleMovieHeader(MovieRewriter* rewriter, FourCC type, uint32_t atomSize, void* context) {
-  ByteCursor atom = SourceCursor(rewriter, atomSize);
-  const MovieHeaderLayout& layout = kMovieHeader[LayoutOf(atom)];
-  uint64_t timeScale = 0;
-  if (atomSize < layout.minSize || !ReadFieldAt(atom, layout.timeScale, 4, timeScale)) {
-    return kInvalidMovieResource;
-  }
+  MovieHeaderBox header;
+  if (OSErr error = ReadHeaderBox(rewriter, atomSize, header, [](const MovieHeaderBox& b) {
+        return EndOf(PlaceOf(b, b.timeScale));
+      }))
+    return error;
   if (OSErr error = CopyWholeAtom(rewriter, type, atomSize, context)) return error;
-  static_cast<MovieContext*>(context)->movieTimeScale = uint32_t(timeScale);
+  static_cast<MovieContext*>(context)->movieTimeScale = header.timeScale;
   return 0;
 }
 
 constexpr AtomRow kMovieRows[] = {
-    {"mvhd"_4cc, kRequired, HandleMovieHeader},
-    {"trak"_4cc, kRequired, HandleTrack},
-    {"udta"_4cc, kOnce, HandleUserData},
-    {"meta"_4cc, kOnce, SkipAtom},
+    {box::kMvhd, kRequired, HandleMovieHeader},
+    {box::kTrak, kRequired, HandleTrack},
+    {box::kUdta, kOnce, HandleUserData},
+    {box::kMeta, kOnce, SkipAtom},
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/EsDescriptor.h"
+#include "base/FourCCs.h"
 #include "host/HostErrors.h"
 #include "host/HostOperations.h"
 #include "translate/DescriptionBytes.h"
@@ -10,8 +11,6 @@
 
 namespace lv {
 namespace {
-
-using namespace fourcc_literals;
 
 bool CopyDecoderSpecificInfo(ByteCursor bytes, EsInfo& info) {
   Handle h = nullptr;
@@ -50,7 +49,7 @@ OSErr ParseEsDescriptor(ByteCursor payload, EsInfo* info) {
 OSErr ExtractDecoderConfig(Handle entry, Handle config, ComponentInstance warningTarget) {
   if (!entry || !config) return kParamErr;
   Handle extension = nullptr;
-  OSErr error = HostGetVideoDescExtension(entry, "esds"_4cc, 1, &extension);
+  OSErr error = HostGetVideoDescExtension(entry, box::kEsds, 1, &extension);
   UniqueHandle owner(extension);
   if (error) return error;
   ByteCursor payload = HandleCursor(extension);

@@ -2,10 +2,11 @@
 // descriptor; this side finds the descriptor and supplies the channel layout when it can.
 #include <utility>
 
+#include "base/FourCCs.h"
+#include "base/SoundEntryFields.h"
 #include "host/HostErrors.h"
 #include "host/HostResources.h"
 #include "translate/DescriptionBytes.h"
-#include "translate/SoundDescriptionLayout.h"
 #include "translate/SoundDescriptions.h"
 
 namespace lv {
@@ -37,15 +38,15 @@ OSErr BuildMpeg4AudioSoundDescription(Handle entry, Handle* description) {
   if (!entry || !description) return kParamErr;
   *description = nullptr;
   ByteCursor bytes;
-  if (!EntryCursor(entry, bytes) || CodeAt(bytes, kSoundEntryFormat) != "mp4a"_4cc ||
+  if (!EntryCursor(entry, bytes) || CodeAt(bytes, kSoundEntryFormat) != format::kMp4a ||
       bytes.Size() < kMinimumEntrySize)
     return kBadSoundDescription;
   uint16_t dataRefIndex = 0;
   uint32_t childSize = 0;
   ByteCursor fields = bytes, child = bytes, descriptor;
   if (!fields.Seek(kSoundEntryDataRefIndex) || !fields.Read16(dataRefIndex) ||
-      !child.Seek(kSoundEntryConfigAtom) || !child.Read32(childSize) ||
-      childSize < kEsdsHeaderSize || !child.Seek(kSoundEntryConfigAtom + kEsdsHeaderSize) ||
+      !child.Seek(kSoundEntryConfigBox) || !child.Read32(childSize) ||
+      childSize < kEsdsHeaderSize || !child.Seek(kSoundEntryConfigBox + kEsdsHeaderSize) ||
       !child.Sub(childSize - kEsdsHeaderSize, descriptor))
     return kBadSoundDescription;
 
@@ -60,9 +61,9 @@ OSErr BuildMpeg4AudioSoundDescription(Handle entry, Handle* description) {
       HostSoundDescriptionFromStreamInfo(&info, layout.get(), layoutSize, descriptor.Current(),
                                          uint32_t(descriptor.Size()), "mvlo"_4cc, &made);
   UniqueHandle built(made);
-  if (error || !built || HostHandleLength(built.get()) < int32_t(kSoundDescVersion0Size))
+  if (error || !built || HostHandleLength(built.get()) < int32_t(kSoundEntryVersion0Size))
     return kBadSoundDescription;
-  StoreNative<uint16_t>(*built + kSoundDescDataRefIndex, dataRefIndex);
+  StoreNative<uint16_t>(*built + kSoundEntryDataRefIndex, dataRefIndex);
   if (SoundDescToBig(built.get())) return kBadSoundDescription;
   *description = built.release();
   return 0;

@@ -2,7 +2,11 @@
 
 #include <string>
 
+#include "base/BoxFields.h"
+#include "base/BoxPath.h"
 #include "base/BoxReader.h"
+#include "base/FourCCs.h"
+#include "base/HeaderBoxes.h"
 #include "host/HostErrors.h"
 #include "host/HostOperations.h"
 #include "host/NoticeCodes.h"
@@ -10,21 +14,10 @@
 namespace lv {
 namespace {
 
-using namespace fourcc_literals;
-
-// The track ID's offset in a 'tkhd' payload, after version and flags and the two times.
-constexpr uint32_t kTrackIdOffset[] = {12, 20};
-
 // The four characters, a byte that does not print as '?' (a text ends at a zero byte); none for
 // a code that was never read.
 std::string CodeText(FourCC code) {
-  if (code == 0) return {};
-  std::string text;
-  for (int shift = 24; shift >= 0; shift -= 8) {
-    char c = char(code >> shift);
-    text += c >= 0x20 && c < 0x7F ? c : '?';
-  }
-  return text;
+  return code == 0 ? std::string() : BoxTypeText(code);
 }
 
 void Post(const MovieRewriter& rewriter, const TrackContext& track, int32_t code,
@@ -42,15 +35,14 @@ void Post(const MovieRewriter& rewriter, const TrackContext& track, int32_t code
 uint32_t TrackIdOf(ByteCursor trak) {
   Box atom, child;
   if (!NextBox(trak, kCompactBoxes, atom)) return 0;
-  while (NextBox(atom.payload, kCompactBoxes, child)) {
-    if (child.type != "tkhd"_4cc) continue;
-    uint8_t version = 0;
-    uint32_t flags = 0;
-    uint32_t id = 0;
-    if (!ReadFullBoxHeader(child.payload, version, flags) ||
-        !child.payload.Skip(kTrackIdOffset[version == 1 ? 1 : 0] - 4) || !child.payload.Read32(id))
-      return 0;
-    return id;
+  BoxIterator children(atom.payload, kCompactBoxes);
+  while (children.Next(child)) {
+    if (child.type != box::kTkhd) continue;
+    TrackHeaderBox header;
+    ParseFailure partial;  // only the ID is wanted
+    (void)ReadFields(child.payload, header, partial);
+    FieldPlace id = PlaceOf(header, header.trackID);
+    return child.payload.Size() >= id.offset + id.width ? header.trackID : 0;
   }
   return 0;
 }

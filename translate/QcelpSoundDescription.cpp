@@ -3,19 +3,18 @@
 // decoder-specific information.
 #include <cstring>
 
+#include "base/FourCCs.h"
+#include "base/SoundEntryFields.h"
 #include "host/HostErrors.h"
 #include "translate/EsDescriptor.h"
-#include "translate/SoundDescriptionLayout.h"
 #include "translate/SoundDescriptionWriter.h"
 #include "translate/SoundDescriptions.h"
 
 namespace lv {
 namespace {
 
-using namespace fourcc_literals;
-
 constexpr uint8_t kQcelpObjectType = 0xE1;
-constexpr size_t kEsdsPayloadOffset = kSoundEntryConfigAtom + 12;  // after header, version, flags
+constexpr size_t kEsdsPayloadOffset = kSoundEntryConfigBox + 12;  // after header, version, flags
 constexpr size_t kQcelpHeaderSize = 122;
 constexpr size_t kCodecNameOffset = 32;
 constexpr size_t kCodecNameSize = 80;
@@ -35,10 +34,9 @@ OSErr ParseEntryEsds(Handle entry, EsInfo* info) {
   if (!EntryCursor(entry, bytes) || bytes.Size() < kEsdsPayloadOffset) return kParamErr;
   uint32_t childSize = 0, childType = 0;
   ByteCursor child = bytes;
-  if (!child.Seek(kSoundEntryConfigAtom) || !child.Read32(childSize) || !child.Read32(childType))
+  if (!child.Seek(kSoundEntryConfigBox) || !child.Read32(childSize) || !child.Read32(childType))
     return kParamErr;
-  if (childType != "esds"_4cc || childSize != bytes.Size() - kSoundEntryConfigAtom)
-    return kParamErr;
+  if (childType != box::kEsds || childSize != bytes.Size() - kSoundEntryConfigBox) return kParamErr;
   ByteCursor payload;
   if (!bytes.Seek(kEsdsPayloadOffset) || !bytes.Sub(bytes.Remaining(), payload)) return kParamErr;
   return ParseEsDescriptor(payload, info);
@@ -66,11 +64,11 @@ bool NameIs(const QcelpHeader& h, const char* name) {
 }
 
 FourCC RateCode(const QcelpHeader& h) {
-  if (NameIs(h, "Qcelp 14K fixed rate")) return "Fclp"_4cc;
-  if (NameIs(h, "Qcelp 6.8K fixed rate")) return "Hclp"_4cc;
-  if (h.averageBitRate == 14000) return "Fclp"_4cc;
-  if (h.averageBitRate == 6800) return "Hclp"_4cc;
-  return "Qclp"_4cc;
+  if (NameIs(h, "Qcelp 14K fixed rate")) return format::kFclp;
+  if (NameIs(h, "Qcelp 6.8K fixed rate")) return format::kHclp;
+  if (h.averageBitRate == 14000) return format::kFclp;
+  if (h.averageBitRate == 6800) return format::kHclp;
+  return format::kQclp;
 }
 
 }  // namespace
@@ -90,7 +88,7 @@ OSErr BuildQcelpSoundDescription(Handle entry, Handle* description) {
   QcelpHeader h;
   if (!ReadQcelpHeader(HandleCursor(info.decoderInfo.get()), h)) return kParamErr;
   SoundFields fields{};
-  fields.format = "Qclq"_4cc;
+  fields.format = format::kQclq;
   fields.dataRefIndex = 1;
   fields.version = 1;
   fields.channels = 1;
@@ -103,8 +101,8 @@ OSErr BuildQcelpSoundDescription(Handle entry, Handle* description) {
   fields.bytesPerFrame = h.packetSize;
   fields.bytesPerSample = (uint32_t(h.sampleSize) + 7) / 8;
   ByteWriter wave;
-  wave.PutBoxHeader("frma"_4cc, 4).Put32("Qclp"_4cc);
-  ByteWriter::OpenBox qclp = wave.Open("Qclp"_4cc);
+  wave.PutBoxHeader(box::kFrma, 4).Put32(format::kQclp);
+  ByteWriter::OpenBox qclp = wave.Open(format::kQclp);
   wave.PutBoxHeader(RateCode(h), 4).Put32(0);
   wave.Close(qclp);
   wave.PutBoxHeader(0, 0);

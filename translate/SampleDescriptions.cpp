@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "base/BoxReader.h"
+#include "base/FourCCs.h"
 #include "host/HostErrors.h"
 #include "translate/DescriptionBytes.h"
 #include "translate/EsDescriptor.h"
@@ -18,8 +19,6 @@
 
 namespace lv {
 namespace {
-
-using namespace fourcc_literals;
 
 constexpr uint32_t kStsdHeaderSize = 16;  // atom header, version and flags, entry count
 constexpr uint32_t kEntryHeaderSize = kBoxHeaderSize;
@@ -39,7 +38,7 @@ constexpr SoundBuilder kSoundBuilders[] = {
 
 struct VideoTranslator {
   bool (*test)(Handle entry);
-  OSErr (*translate)(Handle entry, Handle* description);
+  OSErr (*translate)(Handle entry, Handle* description, ParseFailure* failure);
 };
 constexpr VideoTranslator kVideoTranslators[] = {
     {IsAvcEntry, TranslateAvcEntry},
@@ -76,17 +75,55 @@ ByteCursor SourceCursor(const MovieRewriter* r) {
   return ByteCursor(*r->source, r->sourceSize);
 }
 
-// The size of the entry at readOffset, which must be at least `minimum` bytes and end within
-// the 'stsd'.
-OSErr EntrySize(const MovieRewriter* r, uint32_t end, uint32_t minimum, uint32_t* size) {
-  ByteCursor source = SourceCursor(r);
-  ByteCursor entries;
-  Box entry;
-  if (r->readOffset > end || !source.Seek(r->readOffset) ||
-      !source.Sub(end - r->readOffset, entries) ||
-      !NextBox(entries, kEntryAtoms.WithSmallest(minimum), entry))
-    return kInvalidMovieResource;
-  *size = uint32_t(entry.size);
+// The entries of a 'stsd' as the translation walks them: the one iterator over the bytes after
+// the entry count, and what a failure among them names.
+struct Entries {
+  BoxIterator boxes;
+  uint32_t first;     // source offset of the first entry
+  uint32_t stsdSize;  // of the whole 'stsd'
+  uint32_t count;
+};
+
+// The path step of the entry of this format at this source offset: its ordinal among the
+// entries of its format.
+ParseFailure EntryFailure(const MovieRewriter* r, const Entries& entries, FourCC format,
+                          uint32_t at) {
+  ParseFailure failure = FailureHere(r);
+  failure.path.Push(format, OrdinalAmongSiblings(r, entries.first, at, format));
+  failure.offset = at;
+  return failure;
+}
+
+// The next entry, which must lie within the 'stsd' and hold at least `minimum` bytes; readOffset
+// is at its start.
+OSErr NextEntry(MovieRewriter* r, Entries& entries, uint32_t index, uint32_t minimum, Box& entry) {
+  if (!entries.boxes.Next(entry)) {
+    const BoxFault& fault = entries.boxes.Fault();
+    uint32_t at = entries.first + uint32_t(fault.offset);
+    if (fault.reason == ParseReason::kNone) {
+      // The count says more entries than there are: each needs a header at least.
+      uint64_t needed =
+          uint64_t(at - CurrentBoxOffset(r)) + uint64_t(entries.count - index) * kEntryHeaderSize;
+      return Malformed(r, ParseReason::kEntriesBeyondBox, needed, entries.stsdSize, entries.count);
+    }
+    ParseFailure failure = fault.reason == ParseReason::kHeaderTruncated
+                               ? FailureHere(r)
+                               : EntryFailure(r, entries, fault.type, at);
+    failure.reason = fault.reason;
+    failure.offset = at;
+    failure.needed = fault.declared;
+    failure.held = fault.room;
+    return RecordFailure(r, failure);
+  }
+  uint32_t at = entries.first + uint32_t(entry.offset);
+  r->readOffset = at;
+  if (entry.size < minimum) {
+    ParseFailure failure = EntryFailure(r, entries, entry.type, at);
+    failure.reason = ParseReason::kTooShort;
+    failure.needed = minimum;
+    failure.held = entry.size;
+    return RecordFailure(r, failure);
+  }
   return 0;
 }
 
@@ -113,11 +150,12 @@ OSErr BuildSoundDescription(Handle entry, UniqueHandle* description) {
   return kBadSoundDescription;
 }
 
-OSErr TranslateSoundEntries(MovieRewriter* r, uint32_t end, int32_t count,
+OSErr TranslateSoundEntries(MovieRewriter* r, Entries& entries, int32_t count,
                             SampleTableContext* context) {
   for (int32_t i = 0; i < count; ++i) {
-    uint32_t size = 0;
-    if (OSErr error = EntrySize(r, end, kEntryHeaderSize, &size)) return error;
+    Box box;
+    if (OSErr error = NextEntry(r, entries, uint32_t(i), kEntryHeaderSize, box)) return error;
+    uint32_t size = uint32_t(box.size);
     UniqueHandle entry, description;
     if (OSErr error = CopyEntry(r, size, &entry)) return error;
     if (OSErr error = BuildSoundDescription(entry.get(), &description)) {
@@ -152,14 +190,14 @@ OSErr EditVideoEntry(MovieRewriter* r, uint32_t size, SampleTableContext* contex
   VideoExtensionLayout layout;
   uint16_t width = 0, height = 0;
   {
-    PinnedHandle pinned(r->output);
-    char* entry = *r->output + outputOffset;
+    PinnedHandle pinned(r->output.GetStorage().Get());
+    char* entry = reinterpret_cast<char*>(r->output.Written().data()) + outputOffset;
     ByteCursor fields(entry, size);
     layout = MeasureVideoExtensions(fields);
     ApplyVideoHostFixes(entry);
     // A layer that is not rectangular carries no size: the entry keeps its own.
     if (!fields.Seek(kVideoEntryWidth) || !fields.Read16(width) || !fields.Read16(height))
-      return kInvalidMovieResource;
+      return Malformed(r, ParseReason::kTooShort, kVideoEntryFixedSize, size);
     UniqueHandle config;
     if (OSErr error = DecoderConfigOf(entry, size, r->warningTarget, &config)) return error;
     if (OSErr error = ReadVisualDimensions(config.get(), r->warningTarget, &width, &height))
@@ -171,7 +209,9 @@ OSErr EditVideoEntry(MovieRewriter* r, uint32_t size, SampleTableContext* contex
   if (!layout.fillsExactly) return 0;
   const uint8_t terminator[4] = {};
   if (OSErr error = AppendBytes(r, terminator, sizeof terminator)) return error;
-  StoreBig32(*r->output + outputOffset + kSizeField, size + sizeof terminator);
+  if (!r->output.PutAt(outputOffset + kSizeField, 4, size + sizeof terminator))
+    return Malformed(r, ParseReason::kTooShort, kVideoEntryFixedSize, size);
+  SettleOrigin(r, outputOffset);
   return 0;
 }
 
@@ -181,16 +221,17 @@ const VideoTranslator* TranslatorFor(Handle entry) {
   return nullptr;
 }
 
-OSErr TranslateVideoEntries(MovieRewriter* r, uint32_t end, int32_t count,
+OSErr TranslateVideoEntries(MovieRewriter* r, Entries& entries, int32_t count,
                             SampleTableContext* context) {
   for (int32_t i = 0; i < count; ++i) {
-    uint32_t size = 0;
-    if (OSErr error = EntrySize(r, end, kVideoEntryFixedSize, &size)) return error;
+    Box box;
+    if (OSErr error = NextEntry(r, entries, uint32_t(i), kVideoEntryFixedSize, box)) return error;
+    uint32_t size = uint32_t(box.size);
     UniqueHandle entry;
     if (OSErr error = CopyEntry(r, size, &entry)) return error;
     const VideoTranslator* translator = TranslatorFor(entry.get());
+    uint32_t at = r->readOffset;
     if (!translator) {
-      uint32_t at = r->readOffset;
       if (OSErr error = EditVideoEntry(r, size, context)) {
         NoteFormat(r, context, at);
         return error;
@@ -198,16 +239,32 @@ OSErr TranslateVideoEntries(MovieRewriter* r, uint32_t end, int32_t count,
       continue;
     }
     Handle made = nullptr;
-    OSErr error = translator->translate(entry.get(), &made);
+    ParseFailure inEntry;
+    OSErr error = translator->translate(entry.get(), &made, &inEntry);
     UniqueHandle description(made);
     if (error) {
       NoteFormat(r, context);
+      if (error == kInvalidMovieResource) {
+        // The builder's failure lies within the entry.
+        ParseFailure failure = EntryFailure(r, entries, box.type, at);
+        if (!inEntry.path.Empty()) failure.path.Push(inEntry.path.Last().type);
+        failure.reason = inEntry ? inEntry.reason : ParseReason::kBadValue;
+        failure.offset = at + inEntry.offset;
+        failure.needed = inEntry.needed;
+        failure.held = inEntry ? inEntry.held : size;
+        (void)RecordFailure(r, failure);
+      }
       return error;
     }
     ByteCursor fields = HandleCursor(description.get());
     uint16_t width = 0, height = 0;
-    if (!fields.Seek(kVideoEntryWidth) || !fields.Read16(width) || !fields.Read16(height))
-      return kInvalidMovieResource;
+    if (!fields.Seek(kVideoEntryWidth) || !fields.Read16(width) || !fields.Read16(height)) {
+      ParseFailure failure = EntryFailure(r, entries, box.type, at);
+      failure.reason = ParseReason::kTooShort;
+      failure.needed = kVideoEntryFixedSize;
+      failure.held = fields.Size();
+      return RecordFailure(r, failure);
+    }
     SetTrackSize(context, width, height);
     if (OSErr e = AppendDescription(r, description.get())) return e;
     r->readOffset += size;
@@ -222,36 +279,40 @@ OSErr HandleSampleDescriptions(MovieRewriter* rewriter, FourCC, uint32_t atomSiz
   auto* context = static_cast<SampleTableContext*>(sampleTableContext);
   if (!rewriter || !context || !context->media) return kParamErr;
   FourCC handlerType = context->media->handlerType;
-  bool sound = handlerType == "soun"_4cc;
+  bool sound = handlerType == handler::kSoun;
   uint32_t inputOffset = 0, outputStart = 0;
   uint32_t start = rewriter->readOffset;
   if (atomSize >= kStsdHeaderSize + kEntryHeaderSize)
     NoteFormat(rewriter, context, start + kStsdHeaderSize);
-  if (!sound && handlerType != "vide"_4cc)
+  if (!sound && handlerType != handler::kVide)
     return CopyAtomBytes(rewriter, atomSize, &inputOffset, &outputStart);
-  if (atomSize < kStsdHeaderSize) return kInvalidMovieResource;
+  if (atomSize < kStsdHeaderSize)
+    return Malformed(rewriter, ParseReason::kTooShort, kStsdHeaderSize, atomSize);
   uint32_t end = rewriter->readOffset + atomSize;
   uint32_t count = 0;
   ByteCursor source = SourceCursor(rewriter);
   if (!source.Seek(rewriter->readOffset + 12) || !source.Read32(count))
-    return kInvalidMovieResource;
+    return Malformed(rewriter, ParseReason::kTooShort, kStsdHeaderSize, atomSize);
   if (OSErr error = CopyAtomBytes(rewriter, kStsdHeaderSize, &inputOffset, &outputStart))
     return error;
+  uint32_t first = start + kStsdHeaderSize;
+  Entries entries{BoxIterator(SourceBytes(rewriter, first, end - first), kEntryAtoms), first,
+                  atomSize, count};
   // The count is signed: a negative one holds no entries.
-  OSErr error = sound ? TranslateSoundEntries(rewriter, end, int32_t(count), context)
-                      : TranslateVideoEntries(rewriter, end, int32_t(count), context);
+  OSErr error = sound ? TranslateSoundEntries(rewriter, entries, int32_t(count), context)
+                      : TranslateVideoEntries(rewriter, entries, int32_t(count), context);
   if (IsUntranslatableDescription(error)) {
     TrackContext* track = TrackOf(context);
     if (track) track->passOver = PassOver::kUntranslatable;
     if (!track || !rewriter->lenient) return error;
     // Passed over like a media kind the host must not see: the atom stays as the file has it.
     track->unsupported = true;
-    rewriter->writeOffset = outputStart;
+    TruncateOutput(rewriter, outputStart);
     rewriter->readOffset = start;
     return CopyAtomBytes(rewriter, atomSize, &inputOffset, &outputStart);
   }
   if (error) return error;
-  FinishOutputAtom(rewriter, outputStart);
+  FinishOutputAtom(rewriter, OpenBox{box::kStsd, outputStart, BoxSizeForm::kCompact});
   rewriter->readOffset = end;
   return 0;
 }

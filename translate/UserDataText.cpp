@@ -87,7 +87,7 @@ OSErr HandleUserDataText(MovieRewriter* rewriter, uint32_t atomSize, UserTextKin
   uint32_t versionAndFlags = 0;
   uint16_t packedLanguage = 0;
   if (!atom.Skip(8) || !atom.Read32(versionAndFlags) || !atom.Read16(packedLanguage))
-    return kInvalidMovieResource;
+    return Malformed(rewriter, ParseReason::kTooShort, kTextOffset, atomSize);
   if (versionAndFlags != 0) return PassOver(rewriter, atomSize, kUnknownVersion);
   int16_t language = MapLanguageCode(packedLanguage);
   if (language < 0 || size_t(language) >= kind->languagesSeen.size())

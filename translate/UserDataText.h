@@ -17,6 +17,7 @@ struct UserTextKind {
   FourCC hostType;                 // the host's item type
   UniqueHandle records;            // the records in the order met; null until the first
   std::bitset<256> languagesSeen;  // by host language code
+  uint32_t met = 0;                // strings of this kind met so far, for the walk's path
 };
 
 // The host language of a packed ISO 639-2/T code, or 0x7FFF (unspecified) when the host has

@@ -27,10 +27,25 @@ size_t ExtensionStart(ByteCursor entry) {
 VideoExtensionLayout MeasureVideoExtensions(ByteCursor entry) {
   size_t start = ExtensionStart(entry);
   if (start == 0 || !entry.Seek(start) || !entry.HasBytes(kBoxHeaderSize)) return {false, false};
+  BoxIterator extensions(ByteCursor(entry.Current(), entry.Remaining()), kExtensionAtoms);
   Box extension;
-  while (entry.HasBytes(kBoxHeaderSize) && NextBox(entry, kExtensionAtoms, extension)) {
+  while (extensions.Rest().HasBytes(kBoxHeaderSize) && extensions.Next(extension)) {
   }
-  return {true, entry.AtEnd()};
+  return {true, extensions.AtEnd()};
+}
+
+bool FindVideoExtension(ByteCursor entry, FourCC type, size_t& offset, uint64_t& size) {
+  size_t start = ExtensionStart(entry);
+  if (start == 0 || !entry.Seek(start)) return false;
+  BoxIterator extensions(ByteCursor(entry.Current(), entry.Remaining()), kExtensionAtoms);
+  Box extension;
+  while (extensions.Next(extension)) {
+    if (extension.type != type) continue;
+    offset = start + extension.offset;
+    size = extension.size;
+    return true;
+  }
+  return false;
 }
 
 void ApplyVideoHostFixes(char* entry) {

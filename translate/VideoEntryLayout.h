@@ -19,6 +19,10 @@ struct VideoExtensionLayout {
 // `entry` holds the whole entry (its size is the entry's size).
 VideoExtensionLayout MeasureVideoExtensions(ByteCursor entry);
 
+// Where the first extension atom of this type lies in the entry (offset from the entry's first
+// byte, and its size); false when the extensions hold none before a malformed one.
+bool FindVideoExtension(ByteCursor entry, FourCC type, size_t& offset, uint64_t& size);
+
 // What the host expects of every translated video entry: data reference index at least 1,
 // 72 dpi, depth 24 and no colour table. `entry` holds at least the fixed part.
 void ApplyVideoHostFixes(char* entry);

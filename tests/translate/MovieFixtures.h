@@ -8,6 +8,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,21 @@ inline Translation Translate(const Bytes& source, lv::FourCC brand = "3gp6"_4cc)
   }
   lv::HostReleaseHandle(h);
   return result;
+}
+
+// An output that holds these bytes already, with room for capacity bytes (at least as many).
+inline lv::HandleWriter OutputHolding(const Bytes& written, uint32_t capacity = 0) {
+  lv::Handle h = nullptr;
+  capacity = std::max(capacity, uint32_t(written.size()));
+  EXPECT_EQ(lv::HostAllocHandle(int32_t(capacity), &h), 0);
+  lv::HandleWriter output(std::in_place, h, capacity);
+  output.PutBytes(written);
+  return output;
+}
+
+inline Bytes WrittenBy(const lv::MovieRewriter& rewriter) {
+  std::span<const uint8_t> bytes = rewriter.output.Bytes();
+  return Bytes(bytes.begin(), bytes.end());
 }
 
 // ---- reading the rewritten resource

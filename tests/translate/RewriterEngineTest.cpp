@@ -20,23 +20,24 @@ using lv::kInvalidMovieResource;
 class Engine : public testing::Test {
  protected:
   void SetUp() override { RegisterPlugin(); }
-  void TearDown() override {
-    lv::HostReleaseHandle(rewriter.source);
-    lv::HostReleaseHandle(rewriter.output);
-  }
+  void TearDown() override { lv::HostReleaseHandle(rewriter.source); }
   void Start(const Bytes& source, uint32_t capacity = 0) {
+    lv::HostReleaseHandle(rewriter.source);
+    rewriter = lv::MovieRewriter{};
     rewriter.source = HandleOf(source);
     rewriter.sourceSize = uint32_t(source.size());
-    ASSERT_EQ(lv::HostAllocHandleAlt(int32_t(capacity), &rewriter.output), 0);
-    rewriter.outputCapacity = capacity;
+    rewriter.output = OutputHolding({}, capacity);
   }
-  Bytes Written() const {
-    const auto* data = reinterpret_cast<const uint8_t*>(*rewriter.output);
-    return Bytes(data, data + rewriter.writeOffset);
+  // The walk starts over: nothing read, nothing written.
+  void Rewind() {
+    rewriter.readOffset = 0;
+    lv::TruncateOutput(&rewriter, 0);
   }
+  Bytes Written() const { return WrittenBy(rewriter); }
   lv::OSErr Walk(std::vector<lv::AtomHandlerEntry>& table, lv::WalkOption option) {
     return lv::WalkAtoms(&rewriter, rewriter.sourceSize, table.data(), int(table.size()), option);
   }
+  lv::Handle OutputHandle() { return rewriter.output.GetStorage().Get(); }
 
   lv::MovieRewriter rewriter{};
 };
@@ -71,8 +72,7 @@ TEST_F(Engine, UnknownChildrenAreCopiedInPlaceOrDroppedByTheOption) {
   EXPECT_EQ(visits.types, (std::vector<std::string>{"bbbb", "bbbb"}));
   EXPECT_EQ(rewriter.readOffset, source.size());
 
-  rewriter.readOffset = 0;
-  rewriter.writeOffset = 0;
+  Rewind();
   ASSERT_EQ(Walk(table, lv::kWalkSkipUnknown), 0);
   EXPECT_EQ(Written(), Concat({kB, kB}));
 }
@@ -83,13 +83,13 @@ TEST_F(Engine, OnceRequiredAndSeenFlags) {
   std::vector<lv::AtomHandlerEntry> once = {{"bbbb"_4cc, lv::kAtomOnce, RecordAndCopy, &visits}};
   EXPECT_EQ(Walk(once, lv::kWalkCopyUnknown), kInvalidMovieResource);
 
-  rewriter.readOffset = rewriter.writeOffset = 0;
+  Rewind();
   std::vector<lv::AtomHandlerEntry> required = {
       {"cccc"_4cc, lv::kAtomRequired, RecordAndCopy, &visits}};
   EXPECT_EQ(Walk(required, lv::kWalkCopyUnknown), kInvalidMovieResource);
 
   // The seen flag is the walk's own: a second walk over nothing does not inherit it.
-  rewriter.readOffset = rewriter.writeOffset = 0;
+  Rewind();
   std::vector<lv::AtomHandlerEntry> a = {
       {"aaaa"_4cc, lv::kAtomOnce | lv::kAtomRequired, RecordAndCopy, &visits}};
   ASSERT_EQ(Walk(a, lv::kWalkSkipUnknown), 0);
@@ -130,9 +130,6 @@ TEST_F(Engine, StructuralFaultsOfTheChildren) {
   };
   for (const MalformedWalk& c : cases) {
     SCOPED_TRACE(c.name);
-    lv::HostReleaseHandle(rewriter.source);
-    lv::HostReleaseHandle(rewriter.output);
-    rewriter = {};
     Start(c.bytes);
     std::vector<lv::AtomHandlerEntry> table = {{"cccc"_4cc, 0, ConsumeNothing, nullptr}};
     EXPECT_EQ(Walk(table, lv::kWalkCopyUnknown), kInvalidMovieResource);
@@ -158,7 +155,7 @@ TEST_F(Engine, ReadAtomHeaderLooksWithoutConsuming) {
 
 // Rewrites its atom with four more bytes of payload.
 lv::OSErr CopyAndGrow(lv::MovieRewriter* r, lv::FourCC type, uint32_t size, void*) {
-  uint32_t start = 0;
+  lv::OpenBox start{};
   if (lv::OSErr error = lv::BeginOutputAtom(r, type, &start)) return error;
   if (lv::OSErr error = lv::AppendHandleBytes(r, r->source, r->readOffset + 8, size - 8)) {
     return error;
@@ -204,17 +201,15 @@ TEST_F(Engine, OutputGrowsInStepsOfAtLeast1024Bytes) {
   };
   for (const Growth& c : cases) {
     SCOPED_TRACE(testing::Message() << c.capacity << "/" << c.written << " + " << c.reserved);
-    lv::HostReleaseHandle(rewriter.output);
-    rewriter = {};
-    ASSERT_EQ(lv::HostAllocHandleAlt(int32_t(c.capacity), &rewriter.output), 0);
-    rewriter.outputCapacity = c.capacity;
-    rewriter.writeOffset = c.written;
+    Start({}, c.capacity);
+    ASSERT_EQ(lv::AppendBytes(&rewriter, Bytes(c.written, 0).data(), c.written), 0);
+    ASSERT_EQ(rewriter.output.GetStorage().Capacity(), c.capacity);
     char* position = nullptr;
     ASSERT_EQ(lv::ReserveOutput(&rewriter, c.reserved, &position), 0);
-    EXPECT_EQ(rewriter.outputCapacity, c.capacityAfter);
-    EXPECT_EQ(lv::HostHandleLength(rewriter.output), int32_t(c.capacityAfter));
-    EXPECT_EQ(rewriter.writeOffset, c.written) << "reserving writes nothing";
-    EXPECT_EQ(position, *rewriter.output + c.written);
+    EXPECT_EQ(rewriter.output.GetStorage().Capacity(), c.capacityAfter);
+    EXPECT_EQ(lv::HostHandleLength(OutputHandle()), int32_t(c.capacityAfter));
+    EXPECT_EQ(lv::WriteOffset(&rewriter), c.written) << "reserving writes nothing";
+    EXPECT_EQ(position, *OutputHandle() + c.written);
   }
 }
 
@@ -222,13 +217,13 @@ TEST_F(Engine, AppendsSurviveTheOutputMoving) {
   Start(Concat({kA, kB}), 4);
   ASSERT_EQ(lv::AppendBytes(&rewriter, "wxyz", 4), 0);
   // Bytes of the output itself, appended while it grows (and moves).
-  ASSERT_EQ(lv::AppendBytes(&rewriter, *rewriter.output, 4), 0);
+  ASSERT_EQ(lv::AppendBytes(&rewriter, *OutputHandle(), 4), 0);
   uint32_t in = 99, out = 99;
   ASSERT_EQ(lv::CopyAtomBytes(&rewriter, 12, &in, &out), 0);
   EXPECT_EQ(in, 0u);
   EXPECT_EQ(out, 8u);
   ASSERT_EQ(lv::AppendHandleBytes(&rewriter, rewriter.source, 12 + 8, 4), 0);
-  ASSERT_EQ(lv::AppendHandleBytes(&rewriter, rewriter.output, 0, 2), 0);
+  ASSERT_EQ(lv::AppendHandleBytes(&rewriter, OutputHandle(), 0, 2), 0);
   Bytes expected = {'w', 'x', 'y', 'z', 'w', 'x', 'y', 'z'};
   expected.insert(expected.end(), kA.begin(), kA.end());
   expected.insert(expected.end(), {0, 0, 0, 2, 'w', 'x'});
@@ -242,14 +237,14 @@ TEST_F(Engine, AppendsSurviveTheOutputMoving) {
 
 TEST_F(Engine, OutputAtomsGetTheirSizeWhenFinished) {
   Start({});
-  uint32_t outer = 99, inner = 99;
+  lv::OpenBox outer{}, inner{};
   ASSERT_EQ(lv::BeginOutputAtom(&rewriter, "outr"_4cc, &outer), 0);
   ASSERT_EQ(lv::BeginOutputAtom(&rewriter, "innr"_4cc, &inner), 0);
   ASSERT_EQ(lv::AppendBytes(&rewriter, "abc", 3), 0);
   lv::FinishOutputAtom(&rewriter, inner);
   lv::FinishOutputAtom(&rewriter, outer);
-  EXPECT_EQ(outer, 0u);
-  EXPECT_EQ(inner, 8u);
+  EXPECT_EQ(outer.start, 0u);
+  EXPECT_EQ(inner.start, 8u);
   EXPECT_EQ(Written(), Container("outr", {Box("innr").Text("abc")}).Build());
 }
 

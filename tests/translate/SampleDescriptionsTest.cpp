@@ -54,6 +54,7 @@ struct Handled {
   Bytes output;           // what the handler wrote
   uint32_t consumed = 0;  // how far the read offset moved
   lv::Fixed width = 0, height = 0;
+  lv::ParseFailure failure;  // why the handler found the 'stsd' malformed
 };
 
 Handled RunHandler(lv::FourCC handlerType, const Bytes& stsd) {
@@ -62,8 +63,13 @@ Handled RunHandler(lv::FourCC handlerType, const Bytes& stsd) {
   Bytes source = Concat({Bytes(kLead, 0xAB), stsd, Bytes(4, 0xCD)});
   lv::UniqueHandle input(HandleOf(source));
   const Bytes before = {0x77, 0x77, 0x77, 0x77};  // earlier output, which must stay
-  lv::MovieRewriter r{input.get(), uint32_t(source.size()), kLead, HandleOf(before), 4, 4,
-                      "3gp6"_4cc,  WarningTarget()};
+  lv::MovieRewriter r;
+  r.source = input.get();
+  r.sourceSize = uint32_t(source.size());
+  r.readOffset = kLead;
+  r.output = OutputHolding(before);
+  r.brand = "3gp6"_4cc;
+  r.warningTarget = WarningTarget();
   lv::MovieContext movie{600};
   lv::TrackContext track{};
   track.movie = &movie;
@@ -76,13 +82,13 @@ Handled RunHandler(lv::FourCC handlerType, const Bytes& stsd) {
   lv::SampleTableContext table{&media};
   Handled run;
   run.error = lv::HandleSampleDescriptions(&r, "stsd"_4cc, uint32_t(stsd.size()), &table);
-  const auto* written = reinterpret_cast<const uint8_t*>(*r.output);
-  EXPECT_EQ(Bytes(written, written + 4), before);
-  run.output.assign(written + 4, written + r.writeOffset);
+  Bytes written = WrittenBy(r);
+  EXPECT_EQ(Bytes(written.begin(), written.begin() + 4), before);
+  run.output.assign(written.begin() + 4, written.end());
   run.consumed = r.readOffset - kLead;
   run.width = track.width;
   run.height = track.height;
-  lv::HostReleaseHandle(r.output);
+  run.failure = r.failure;
   return run;
 }
 

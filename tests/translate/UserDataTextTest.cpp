@@ -67,15 +67,13 @@ Rewritten RewriteUserData(const Bytes& udta) {
   lv::MovieRewriter rewriter{};
   rewriter.source = HandleOf(udta);
   rewriter.sourceSize = uint32_t(udta.size());
-  EXPECT_EQ(lv::HostAllocHandle(0, &rewriter.output), 0);
+  rewriter.output = OutputHolding({});
   Rewritten result;
   result.error = lv::HandleUserData(&rewriter, "udta"_4cc, uint32_t(udta.size()), nullptr);
   result.readOffset = rewriter.readOffset;
-  const auto* data = reinterpret_cast<const uint8_t*>(*rewriter.output);
-  result.output.assign(data, data + rewriter.writeOffset);
+  result.output = WrittenBy(rewriter);
   for (const lvp::Notice& notice : lvp::TakeNotices()) result.warnings.push_back(notice.code);
   lv::HostReleaseHandle(rewriter.source);
-  lv::HostReleaseHandle(rewriter.output);
   EXPECT_EQ(result.readOffset, udta.size()) << "the handler consumes its whole atom";
   return result;
 }
