@@ -1,5 +1,5 @@
 // A host handle as the storage of a ByteWriter: the movie resource that the rewriter writes.
-// It grows by the rewriter's rule (Part 2.1: by 1024 bytes, or by the bytes wanted plus 1024
+// It grows by the rewriter's rule (by 1024 bytes, or by the bytes wanted plus 1024
 // when more are wanted), keeps the host's error when the handle cannot grow, and hands the
 // handle over shrunk to what was written.
 #pragma once
