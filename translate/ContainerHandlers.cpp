@@ -21,6 +21,12 @@
 namespace lv {
 namespace {
 
+// The rows of the tables of each kind of container, whose handlers take its record.
+using SampleTableRow = RowsOf<SampleTableContext>;
+using MediaRow = RowsOf<MediaContext>;
+using TrackRow = RowsOf<TrackContext>;
+using MovieRow = RowsOf<MovieContext>;
+
 constexpr uint16_t kOnce = kAtomOnce;
 constexpr uint16_t kOnceRequired = kAtomOnce | kAtomRequired;
 constexpr uint16_t kRequired = kAtomRequired;
@@ -86,12 +92,12 @@ OSErr PatchField(MovieRewriter* rewriter, uint32_t boxOffset, const BoxFields& b
 // ---- the sample table
 
 OSErr HandleCompositionOffsets(MovieRewriter* rewriter, FourCC type, uint32_t atomSize,
-                               void* context) {
+                               SampleTableContext* table) {
   // The host keeps composition offsets for video only.
-  if (static_cast<SampleTableContext*>(context)->media->handlerType == handler::kVide) {
-    return CopyWholeAtom(rewriter, type, atomSize, context);
+  if (table->media->handlerType == handler::kVide) {
+    return CopyWholeAtom(rewriter, type, atomSize, table);
   }
-  return SkipAtom(rewriter, type, atomSize, context);
+  return SkipAtom(rewriter, type, atomSize, table);
 }
 
 OSErr HandleSyncSamples(MovieRewriter* rewriter, FourCC, uint32_t atomSize, void*) {
@@ -119,21 +125,22 @@ OSErr HandleSyncSamples(MovieRewriter* rewriter, FourCC, uint32_t atomSize, void
   return 0;
 }
 
-constexpr AtomRow kSampleTableRows[] = {
-    {box::kStsd, kOnce, HandleSampleDescriptions},
-    {box::kStts, kOnce, CopyWholeAtom},
-    {box::kStsz, kOnce, CopyWholeAtom},
-    {box::kStsc, kOnce, CopyWholeAtom},
-    {box::kStco, kOnce, CopyWholeAtom},
-    {box::kCo64, kOnce, CopyWholeAtom},
-    {box::kSdtp, kOnce, CopyWholeAtom},
-    {box::kCtts, kOnce, HandleCompositionOffsets},
-    {box::kStss, kOnce, HandleSyncSamples},
+constexpr AtomRow<SampleTableContext> kSampleTableRows[] = {
+    SampleTableRow::Row<HandleSampleDescriptions>(box::kStsd, kOnce),
+    SampleTableRow::Row<CopyWholeAtom>(box::kStts, kOnce),
+    SampleTableRow::Row<CopyWholeAtom>(box::kStsz, kOnce),
+    SampleTableRow::Row<CopyWholeAtom>(box::kStsc, kOnce),
+    SampleTableRow::Row<CopyWholeAtom>(box::kStco, kOnce),
+    SampleTableRow::Row<CopyWholeAtom>(box::kCo64, kOnce),
+    SampleTableRow::Row<CopyWholeAtom>(box::kSdtp, kOnce),
+    SampleTableRow::Row<HandleCompositionOffsets>(box::kCtts, kOnce),
+    SampleTableRow::Row<HandleSyncSamples>(box::kStss, kOnce),
 };
 
-OSErr HandleSampleTable(MovieRewriter* rewriter, FourCC type, uint32_t atomSize, void* context) {
+OSErr HandleSampleTable(MovieRewriter* rewriter, FourCC type, uint32_t atomSize,
+                        MediaContext* media) {
   SampleTableContext sampleTable{};
-  sampleTable.media = static_cast<MediaContext*>(context);
+  sampleTable.media = media;
   return RewriteContainerWith(rewriter, type, atomSize, kSampleTableRows, &sampleTable);
 }
 
@@ -166,10 +173,10 @@ OSErr HandleHintMediaHeader(MovieRewriter* rewriter, FourCC, uint32_t atomSize, 
 }
 
 OSErr HandleNullMediaHeader(MovieRewriter* rewriter, FourCC type, uint32_t atomSize,
-                            void* context) {
-  FourCC handler = static_cast<MediaContext*>(context)->handlerType;
+                            MediaContext* media) {
+  FourCC handler = media->handlerType;
   if (handler != handler::kHint && handler != handler::kText) {
-    return CopyWholeAtom(rewriter, type, atomSize, context);
+    return CopyWholeAtom(rewriter, type, atomSize, media);
   }
   if (OSErr error = WriteGenericMediaHeader(rewriter, handler == handler::kText)) return error;
   rewriter->readOffset += atomSize;
@@ -226,16 +233,18 @@ OSErr HandleDataHandlerRef(MovieRewriter* rewriter, FourCC, uint32_t atomSize, v
   return ConvertHandlerName(rewriter, copy, atomSize, header);
 }
 
-constexpr AtomRow kMediaInfoRows[] = {
-    {box::kVmhd, kOnce, HandleVideoMediaHeader}, {box::kHmhd, kOnce, HandleHintMediaHeader},
-    {box::kNmhd, kOnce, HandleNullMediaHeader},  {box::kStbl, kOnce, HandleSampleTable},
-    {box::kHdlr, kOnce, HandleDataHandlerRef},
+constexpr AtomRow<MediaContext> kMediaInfoRows[] = {
+    MediaRow::Row<HandleVideoMediaHeader>(box::kVmhd, kOnce),
+    MediaRow::Row<HandleHintMediaHeader>(box::kHmhd, kOnce),
+    MediaRow::Row<HandleNullMediaHeader>(box::kNmhd, kOnce),
+    MediaRow::Row<HandleSampleTable>(box::kStbl, kOnce),
+    MediaRow::Row<HandleDataHandlerRef>(box::kHdlr, kOnce),
 };
 
 // The handlers below 'minf' depend on the media's handler type, so a 'minf' met before the
 // media's 'hdlr' waits for it; one in a media without 'hdlr' is dropped.
-OSErr HandleMediaInfo(MovieRewriter* rewriter, FourCC type, uint32_t atomSize, void* context) {
-  auto* media = static_cast<MediaContext*>(context);
+OSErr HandleMediaInfo(MovieRewriter* rewriter, FourCC type, uint32_t atomSize,
+                      MediaContext* media) {
   if (!media->handlerSeen) {
     media->pendingInfoOffset = rewriter->readOffset;
     media->pendingInfoSize = atomSize;
@@ -281,8 +290,8 @@ void ClassifyMedia(MediaContext* media, FourCC handler, FourCC brand) {
   }
 }
 
-OSErr HandleMediaHandlerRef(MovieRewriter* rewriter, FourCC, uint32_t atomSize, void* context) {
-  auto* media = static_cast<MediaContext*>(context);
+OSErr HandleMediaHandlerRef(MovieRewriter* rewriter, FourCC, uint32_t atomSize,
+                            MediaContext* media) {
   HandlerBox header;
   if (OSErr error = ReadHeaderBox(rewriter, atomSize, header, HandlerFieldsNeeded)) return error;
   uint32_t copy = 0;
@@ -324,7 +333,7 @@ uint16_t HostLanguageOf(uint16_t language) {
   return uint16_t(MapLanguageCode(language));
 }
 
-OSErr HandleMediaHeader(MovieRewriter* rewriter, FourCC, uint32_t atomSize, void* context) {
+OSErr HandleMediaHeader(MovieRewriter* rewriter, FourCC, uint32_t atomSize, MediaContext* media) {
   MediaHeaderBox header;
   if (OSErr error = ReadHeaderBox(rewriter, atomSize, header, [](const MediaHeaderBox& b) {
         return EndOf(PlaceOf(b, b.language));
@@ -332,21 +341,20 @@ OSErr HandleMediaHeader(MovieRewriter* rewriter, FourCC, uint32_t atomSize, void
     return error;
   uint32_t copy = 0;
   if (OSErr error = CopyAtomBytes(rewriter, atomSize, nullptr, &copy)) return error;
-  static_cast<MediaContext*>(context)->headerOffset = copy;
+  media->headerOffset = copy;
   uint16_t hostLanguage = HostLanguageOf(header.language);
   if (hostLanguage == header.language) return 0;
   return PatchField(rewriter, copy, header, header.language, hostLanguage);
 }
 
-constexpr AtomRow kMediaRows[] = {
-    {box::kMdhd, kOnceRequired, HandleMediaHeader},
-    {box::kMinf, kOnce, HandleMediaInfo},
-    {box::kHdlr, kOnce, HandleMediaHandlerRef},
-    {box::kUdta, kOnce, HandleUserData},
+constexpr AtomRow<MediaContext> kMediaRows[] = {
+    MediaRow::Row<HandleMediaHeader>(box::kMdhd, kOnceRequired),
+    MediaRow::Row<HandleMediaInfo>(box::kMinf, kOnce),
+    MediaRow::Row<HandleMediaHandlerRef>(box::kHdlr, kOnce),
+    MediaRow::Row<HandleUserData>(box::kUdta, kOnce),
 };
 
-OSErr HandleMedia(MovieRewriter* rewriter, FourCC type, uint32_t atomSize, void* context) {
-  auto* track = static_cast<TrackContext*>(context);
+OSErr HandleMedia(MovieRewriter* rewriter, FourCC type, uint32_t atomSize, TrackContext* track) {
   MediaContext media{};
   media.track = track;
   if (OSErr error = RewriteContainerWith(rewriter, type, atomSize, kMediaRows, &media)) {
@@ -413,8 +421,7 @@ OSErr PatchTrackHeader(MovieRewriter* rewriter, const TrackContext& track) {
   return PatchField(rewriter, track.headerOffset, header, header.height, uint32_t(track.height));
 }
 
-OSErr HandleTrackHeader(MovieRewriter* rewriter, FourCC, uint32_t atomSize, void* context) {
-  auto* track = static_cast<TrackContext*>(context);
+OSErr HandleTrackHeader(MovieRewriter* rewriter, FourCC, uint32_t atomSize, TrackContext* track) {
   TrackHeaderBox header;
   if (OSErr error = ReadHeaderBox(rewriter, atomSize, header, [](const TrackHeaderBox& b) {
         return EndOf(PlaceOf(b, b.height));
@@ -428,24 +435,24 @@ OSErr HandleTrackHeader(MovieRewriter* rewriter, FourCC, uint32_t atomSize, void
   return 0;
 }
 
-constexpr AtomRow kEditRows[] = {
-    {box::kElst, kOnce, CopyWholeAtom},
+constexpr AtomRow<TrackContext> kEditRows[] = {
+    TrackRow::Row<CopyWholeAtom>(box::kElst, kOnce),
 };
 
-OSErr HandleEdits(MovieRewriter* rewriter, FourCC type, uint32_t atomSize, void* context) {
-  return RewriteContainerWith(rewriter, type, atomSize, kEditRows, context);
+OSErr HandleEdits(MovieRewriter* rewriter, FourCC type, uint32_t atomSize, TrackContext* track) {
+  return RewriteContainerWith(rewriter, type, atomSize, kEditRows, track);
 }
 
-constexpr AtomRow kTrackRows[] = {
-    {box::kTkhd, kOnceRequired, HandleTrackHeader},
-    {box::kEdts, kOnce, HandleEdits},
-    {box::kMdia, kOnce, HandleMedia},
-    {box::kUdta, kOnce, HandleUserData},
+constexpr AtomRow<TrackContext> kTrackRows[] = {
+    TrackRow::Row<HandleTrackHeader>(box::kTkhd, kOnceRequired),
+    TrackRow::Row<HandleEdits>(box::kEdts, kOnce),
+    TrackRow::Row<HandleMedia>(box::kMdia, kOnce),
+    TrackRow::Row<HandleUserData>(box::kUdta, kOnce),
 };
 
-OSErr HandleTrack(MovieRewriter* rewriter, FourCC type, uint32_t atomSize, void* context) {
+OSErr HandleTrack(MovieRewriter* rewriter, FourCC type, uint32_t atomSize, MovieContext* movie) {
   TrackContext track{};
-  track.movie = static_cast<MovieContext*>(context);
+  track.movie = movie;
   track.trackId = TrackIdOf(SourceCursor(rewriter, atomSize));
   uint32_t start = WriteOffset(rewriter);
   if (OSErr error = RewriteContainerWith(rewriter, type, atomSize, kTrackRows, &track)) {
@@ -466,22 +473,23 @@ OSErr HandleTrack(MovieRewriter* rewriter, FourCC type, uint32_t atomSize, void*
 
 // ---- the movie
 
-OSErr HandleMovieHeader(MovieRewriter* rewriter, FourCC type, uint32_t atomSize, void* context) {
+OSErr HandleMovieHeader(MovieRewriter* rewriter, FourCC type, uint32_t atomSize,
+                        MovieContext* movie) {
   MovieHeaderBox header;
   if (OSErr error = ReadHeaderBox(rewriter, atomSize, header, [](const MovieHeaderBox& b) {
         return EndOf(PlaceOf(b, b.timeScale));
       }))
     return error;
-  if (OSErr error = CopyWholeAtom(rewriter, type, atomSize, context)) return error;
-  static_cast<MovieContext*>(context)->movieTimeScale = header.timeScale;
+  if (OSErr error = CopyWholeAtom(rewriter, type, atomSize, movie)) return error;
+  movie->movieTimeScale = header.timeScale;
   return 0;
 }
 
-constexpr AtomRow kMovieRows[] = {
-    {box::kMvhd, kRequired, HandleMovieHeader},
-    {box::kTrak, kRequired, HandleTrack},
-    {box::kUdta, kOnce, HandleUserData},
-    {box::kMeta, kOnce, SkipAtom},
+constexpr AtomRow<MovieContext> kMovieRows[] = {
+    MovieRow::Row<HandleMovieHeader>(box::kMvhd, kRequired),
+    MovieRow::Row<HandleTrack>(box::kTrak, kRequired),
+    MovieRow::Row<HandleUserData>(box::kUdta, kOnce),
+    MovieRow::Row<SkipAtom>(box::kMeta, kOnce),
 };
 
 }  // namespace

@@ -30,8 +30,9 @@ uint32_t OutputRoom(uint32_t sourceSize) {
   return uint32_t(std::min<uint64_t>(room, HandleStorage::kLargestHandle));
 }
 
-constexpr AtomRow kTopLevelRows[] = {
-    {box::kMoov, kAtomOnce | kAtomRequired, HandleMovie},
+// The top level has no record.
+constexpr AtomRow<void> kTopLevelRows[] = {
+    RowsOf<void>::Row<HandleMovie>(box::kMoov, kAtomOnce | kAtomRequired),
 };
 
 AtomHandlerEntry* FindRow(AtomHandlerEntry* table, int rowCount, FourCC type) {
@@ -95,7 +96,7 @@ OSErr TranslateMovieResource(Handle* movieResource, ComponentInstance warningTar
   if (!output) return kMemFullErr;
   rewriter.output = HandleWriter(std::in_place, output, room);
 
-  auto table = MakeHandlerTable(kTopLevelRows, nullptr);
+  auto table = MakeHandlerTable<void>(kTopLevelRows, nullptr);
   if (OSErr error = WalkAtoms(&rewriter, rewriter.sourceSize, table.data(), int(table.size()),
                               kWalkSkipUnknown)) {
     if (report) {

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "base/BoxPath.h"
@@ -81,18 +82,52 @@ struct AtomHandlerEntry {
   void* context;
 };
 
-// A row of a handler table as the code states it; the container adds its context record when
-// it builds the table it walks with.
+// A row of a handler table as the code states it, for a container whose record is Context; the
+// container adds its record when it builds the table it walks with. Rows are made by
+// RowsOf<Context>::Row, so that a handler is handed the record of its own table, typed.
+template <class Context>
 struct AtomRow {
   FourCC type;
   uint16_t flags;
   AtomHandler handler;
 };
 
-template <size_t N>
-std::array<AtomHandlerEntry, N> MakeHandlerTable(const AtomRow (&rows)[N], void* context) {
+namespace rows_detail {
+template <class Handler>
+struct RecordOf;
+template <class Record>
+struct RecordOf<OSErr (*)(MovieRewriter*, FourCC, uint32_t, Record*)> {
+  using type = Record;
+};
+// The one place where a table's record is given back its type.
+template <class Record, auto Handler>
+OSErr Typed(MovieRewriter* rewriter, FourCC type, uint32_t atomSize, void* record) {
+  return Handler(rewriter, type, atomSize, static_cast<Record*>(record));
+}
+}  // namespace rows_detail
+
+template <class Context>
+struct RowsOf {
+  // A row whose handler takes the table's record, or void* (a handler of any container, which
+  // reads no record); a handler of another container's record does not compile.
+  template <auto Handler>
+  static constexpr AtomRow<Context> Row(FourCC type, uint16_t flags) {
+    using Record = typename rows_detail::RecordOf<decltype(Handler)>::type;
+    static_assert(std::is_void_v<Record> || std::is_same_v<Record, Context>,
+                  "a row's handler takes the record of its table's container");
+    if constexpr (std::is_void_v<Record>) {
+      return {type, flags, Handler};
+    } else {
+      return {type, flags, &rows_detail::Typed<Context, Handler>};
+    }
+  }
+};
+
+template <class Context, size_t N>
+std::array<AtomHandlerEntry, N> MakeHandlerTable(const AtomRow<Context> (&rows)[N],
+                                                 Context* record) {
   std::array<AtomHandlerEntry, N> table{};
-  for (size_t i = 0; i < N; ++i) table[i] = {rows[i].type, rows[i].flags, rows[i].handler, context};
+  for (size_t i = 0; i < N; ++i) table[i] = {rows[i].type, rows[i].flags, rows[i].handler, record};
   return table;
 }
 
@@ -116,10 +151,10 @@ OSErr RewriteContainer(MovieRewriter* rewriter, FourCC type, uint32_t atomSize,
                        AtomHandlerEntry* table, int rowCount, WalkOption option);
 // RewriteContainer with a table made of these rows and this context, children without a row
 // copied unchanged: the body of every container handler below the movie atom.
-template <size_t N>
+template <class Context, size_t N>
 OSErr RewriteContainerWith(MovieRewriter* rewriter, FourCC type, uint32_t atomSize,
-                           const AtomRow (&rows)[N], void* context) {
-  auto table = MakeHandlerTable(rows, context);
+                           const AtomRow<Context> (&rows)[N], Context* record) {
+  auto table = MakeHandlerTable(rows, record);
   return RewriteContainer(rewriter, type, atomSize, table.data(), int(N), kWalkCopyUnknown);
 }
 // Makes room for byteCount more bytes without writing them (the output's growth rule).

@@ -54,7 +54,7 @@ struct SampleTableContext {
 
 // The handlers that other files provide to the tables of this subsystem.
 OSErr HandleSampleDescriptions(MovieRewriter* rewriter, FourCC type, uint32_t atomSize,
-                               void* sampleTableContext);
+                               SampleTableContext* context);
 OSErr HandleUserData(MovieRewriter* rewriter, FourCC type, uint32_t atomSize, void* context);
 
 }  // namespace lv

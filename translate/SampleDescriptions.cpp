@@ -275,8 +275,7 @@ OSErr TranslateVideoEntries(MovieRewriter* r, Entries& entries, int32_t count,
 }  // namespace
 
 OSErr HandleSampleDescriptions(MovieRewriter* rewriter, FourCC, uint32_t atomSize,
-                               void* sampleTableContext) {
-  auto* context = static_cast<SampleTableContext*>(sampleTableContext);
+                               SampleTableContext* context) {
   if (!rewriter || !context || !context->media) return kParamErr;
   FourCC handlerType = context->media->handlerType;
   bool sound = handlerType == handler::kSoun;
