@@ -60,6 +60,7 @@ inline constexpr FourCC kSkip = MakeFourCC("skip");
 inline constexpr FourCC kUuid = MakeFourCC("uuid");
 inline constexpr FourCC kWide = MakeFourCC("wide");
 inline constexpr FourCC kTruk = MakeFourCC("truk");
+inline constexpr FourCC kText = MakeFourCC("text");  // a document at the top of a file
 inline constexpr FourCC kEsds = MakeFourCC("esds");
 inline constexpr FourCC kAvcC = MakeFourCC("avcC");
 inline constexpr FourCC kColr = MakeFourCC("colr");

@@ -1,4 +1,5 @@
 // The 3GPP movie importer's entry, selector table and small handlers.
+#include "base/FourCCs.h"
 #include "component/ComponentRows.h"
 #include "component/Components.h"
 #include "component/MimeResources.h"
@@ -25,9 +26,9 @@ struct SubtypeBrand {
   int16_t mimeList;
 };
 constexpr SubtypeBrand kSubtypeBrands[] = {
-    {"3gpp"_4cc, "3gp5"_4cc, kMime3gppList},
-    {"3gp2"_4cc, "3g2a"_4cc, kMime3gpp2List},
-    {"amc "_4cc, "amc "_4cc, kMimeAmcList},
+    {brand::k3gpp, brand::k3gp5, kMime3gppList},
+    {brand::k3gp2, brand::k3g2a, kMime3gpp2List},
+    {brand::kAmc, brand::kAmc, kMimeAmcList},
 };
 constexpr const SubtypeBrand& kDefaultBrand = kSubtypeBrands[0];  // also for every other subtype
 

@@ -1,4 +1,5 @@
 // The timed-text importer's entry, selector table and small handlers.
+#include "base/FourCCs.h"
 #include "component/ComponentRows.h"
 #include "component/Components.h"
 #include "component/MimeResources.h"
@@ -46,7 +47,7 @@ ComponentResult GetFileKind(Storage*, FourCC* kind) {
 }
 
 ComponentResult GetMediaKind(Storage*, FourCC* kind) {
-  if (kind) *kind = "text"_4cc;
+  if (kind) *kind = handler::kText;
   return 0;
 }
 

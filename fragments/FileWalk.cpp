@@ -1,6 +1,7 @@
 // The walk over the top-level boxes of a fragmented file: only headers are read, and a 'moof'
 // is handed on only once all of it has arrived.
 #include "base/BoxReader.h"
+#include "base/FourCCs.h"
 #include "fragments/DataHandlerReads.h"
 #include "fragments/FragmentHeaders.h"
 #include "fragments/FragmentSamples.h"
@@ -71,7 +72,7 @@ OSErr WalkOneBox(MFH_State* state, bool* foundFragment, Step* step) {
   if (error == kInvalidMovieResource) state->done = 1;  // no later box can be found
   if (error) return error;
   LogBoxHeader(state, type, payloadSize);
-  if (type == "moof"_4cc) {
+  if (type == box::kMoof) {
     Step moofStep = Step::kGoOn;
     error = HandleMoofWhenComplete(state, payloadOffset, payloadSize, foundFragment, &moofStep);
     if (error || moofStep == Step::kStop) return error;

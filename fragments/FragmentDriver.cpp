@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "base/FourCCs.h"
 #include "fragments/FragmentState.h"
 #include "fragments/FragmentWalk.h"
 #include "fragments/MovieExtends.h"
@@ -19,7 +20,7 @@ namespace {
 
 // Brands whose files may carry fragments without announcing them in an 'mvex'.
 bool MayFragmentWithoutExtends(FourCC brand) {
-  return brand == "kddi"_4cc || brand == "3g2a"_4cc;
+  return brand == brand::kKddi || brand == brand::k3g2a;
 }
 
 double InSeconds(TimeValue duration, TimeScale scale) {

@@ -4,6 +4,7 @@
 #include "fragments/FragmentEdits.h"
 
 #include "base/ByteCursor.h"
+#include "base/FourCCs.h"
 #include "fragments/FragmentSamples.h"
 #include "fragments/FragmentState.h"
 #include "fragments/TrackTable.h"
@@ -43,7 +44,7 @@ OSErr MFH_HandleEdts(MFH_State* state, MFH_TrackFragment* fragment, MFH_Bytes ed
   MFH_Bytes payload;
   OSErr error = 0;
   while (MFH_NextBox(&children, &type, &payload, &error)) {
-    if (type != "elst"_4cc) {
+    if (type != box::kElst) {
       state->trace.Unhandled(type);
       continue;
     }

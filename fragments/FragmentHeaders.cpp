@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "base/ByteCursor.h"
+#include "base/FourCCs.h"
 #include "fragments/BlockArray.h"
 #include "fragments/DataHandlerReads.h"
 #include "fragments/FragmentEdits.h"
@@ -87,10 +88,10 @@ OSErr ImportTrackFragmentChildren(MFH_State* state, MFH_TrackFragment& fragment,
   bool hasEdits = false;
   OSErr error = 0;
   while (MFH_NextBox(&children, &type, &payload, &error)) {
-    if (type == "tfhd"_4cc) continue;
-    if (type == "trun"_4cc) {
+    if (type == box::kTfhd) continue;
+    if (type == box::kTrun) {
       if (OSErr runError = MFH_HandleTrun(state, &fragment, payload, baseOffset)) return runError;
-    } else if (type == "edts"_4cc) {
+    } else if (type == box::kEdts) {
       edits = payload;
       hasEdits = true;
     } else {
@@ -110,8 +111,8 @@ OSErr ImportFragmentChildren(MFH_State* state, MFH_Bytes moofPayload) {
   MFH_Bytes payload;
   OSErr error = 0;
   while (MFH_NextBox(&children, &type, &payload, &error)) {
-    if (type == "mfhd"_4cc) continue;
-    if (type == "traf"_4cc) {
+    if (type == box::kMfhd) continue;
+    if (type == box::kTraf) {
       if (OSErr trafError = MFH_HandleTraf(state, payload, &baseOffset)) return trafError;
     } else {
       state->trace.Unhandled(type);
@@ -156,7 +157,7 @@ OSErr MFH_HandleMoof(MFH_State* state, int64_t payloadOffset, int64_t payloadSiz
 // fragments, so that a 'moof' met again after a failure adds no sample twice.
 OSErr MFH_CheckSequence(MFH_State* state, MFH_Bytes moofPayload) {
   MFH_Bytes header;
-  if (!MFH_FindBox(moofPayload, "mfhd"_4cc, &header)) return kParamErr;
+  if (!MFH_FindBox(moofPayload, box::kMfhd, &header)) return kParamErr;
   ByteCursor cursor(header);
   uint32_t versionAndFlags = 0;
   uint32_t sequence = 0;
@@ -189,7 +190,7 @@ OSErr MFH_HandleTraf(MFH_State* state, MFH_Bytes trafPayload, uint64_t* baseOffs
 OSErr MFH_ParseTfhd(MFH_State* state, MFH_TrackFragment* fragment, MFH_Bytes trafPayload,
                     uint64_t baseOffset) {
   MFH_Bytes header;
-  if (!MFH_FindBox(trafPayload, "tfhd"_4cc, &header)) return kParamErr;
+  if (!MFH_FindBox(trafPayload, box::kTfhd, &header)) return kParamErr;
   ByteCursor cursor(header);
   if (!cursor.Read32(fragment->tfhdFlags) || !cursor.Read32(fragment->trackID))
     return kInvalidMovieResource;

@@ -6,6 +6,7 @@
 #include <limits>
 #include <utility>
 
+#include "base/FourCCs.h"
 #include "fragments/FragmentEdits.h"
 #include "fragments/FragmentState.h"
 #include "host/BaseServices.h"
@@ -106,7 +107,7 @@ OSErr StopAtDurationLimit(MFH_State* state) {
   state->done = 1;
   const int32_t reason = kMediaTooLong;
   if (OSErr error =
-          HostSetMovieProperty(state->movie, "moov"_4cc, "nope"_4cc, sizeof reason, &reason))
+          HostSetMovieProperty(state->movie, box::kMoov, "nope"_4cc, sizeof reason, &reason))
     return error;
   return kMediaTooLong;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "base/ByteCursor.h"
+#include "base/FourCCs.h"
 #include "fragments/FragmentState.h"
 #include "fragments/TrackTable.h"
 #include "host/HostErrors.h"
@@ -43,7 +44,7 @@ MFH_Bytes MovieBoxPayload(const MFH_State* state) {
 // version is passed over, as nothing depends on it.
 void ReadFragmentDuration(MFH_State* state, MFH_Bytes mvexPayload) {
   MFH_Bytes mehd;
-  if (!MFH_FindBox(mvexPayload, "mehd"_4cc, &mehd)) return;
+  if (!MFH_FindBox(mvexPayload, box::kMehd, &mehd)) return;
   ByteCursor cursor(mehd);
   uint8_t version = 0;
   uint32_t duration32 = 0;
@@ -87,7 +88,7 @@ OSErr MFH_ReadMovieExtends(MFH_State* state) {
   if (!state->movieResource) return kParamErr;
   LockedResource locked(state->movieResource);
   MFH_Bytes mvex;
-  if (!MFH_FindBox(MovieBoxPayload(state), "mvex"_4cc, &mvex)) return 0;
+  if (!MFH_FindBox(MovieBoxPayload(state), box::kMvex, &mvex)) return 0;
   state->hasMovieExtends = 1;
   state->trace.Line("movie resource has extends atom");
   if (OSErr error = MFH_CreateTrackTable(state)) return error;
@@ -98,14 +99,14 @@ OSErr MFH_ReadMovieExtends(MFH_State* state) {
 // fields is -2002; the 'trex' boxes end at the first child that runs past the 'mvex'.
 OSErr MFH_ParseMovieExtends(MFH_State* state, MFH_Bytes mvexPayload) {
   ReadFragmentDuration(state, mvexPayload);
-  uint32_t trackBoxes = MFH_CountBoxes(MovieBoxPayload(state), "trak"_4cc);
+  uint32_t trackBoxes = MFH_CountBoxes(MovieBoxPayload(state), box::kTrak);
   state->trace.Line("%ld 'trak' atoms found", long(trackBoxes));
   if (trackBoxes == 0) return 0;
   MFH_BoxIterator children(mvexPayload);
   FourCC type = 0;
   MFH_Bytes payload;
   while (MFH_NextBox(&children, &type, &payload, nullptr)) {
-    if (type != "trex"_4cc) continue;
+    if (type != box::kTrex) continue;
     if (OSErr error = TakeTrackDefaults(state, payload)) return error;
   }
   return 0;

@@ -1,5 +1,7 @@
 #include "import3gpp/Brands.h"
 
+#include "base/FourCCs.h"
+
 namespace lv {
 
 using namespace fourcc_literals;
@@ -11,12 +13,12 @@ int FindBrandIndex(const FourCC* list, int count, FourCC brand) {
 }
 
 FourCC BrandAfterFileType(FourCC brand, FourCC majorBrand) {
-  bool replaceable = brand == "3g2a"_4cc || brand == "3gp5"_4cc;
-  return replaceable && majorBrand != "isom"_4cc ? majorBrand : brand;
+  bool replaceable = brand == brand::k3g2a || brand == brand::k3gp5;
+  return replaceable && majorBrand != brand::kIsom ? majorBrand : brand;
 }
 
 FourCC BrandAfterKeptUuid(FourCC brand) {
-  return brand == "3gp5"_4cc ? "amc "_4cc : brand;
+  return brand == brand::k3gp5 ? brand::kAmc : brand;
 }
 
 }  // namespace lv

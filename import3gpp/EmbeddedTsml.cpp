@@ -1,5 +1,6 @@
 #include "import3gpp/EmbeddedTsml.h"
 
+#include "base/FourCCs.h"
 #include "host/HandleDataRef.h"
 #include "host/HostErrors.h"
 #include "host/HostResources.h"
@@ -70,7 +71,7 @@ OSErr ConvertBox(Handle box, Movie movie, bool logging, UniqueHandle* teXml) {
 }  // namespace
 
 OSErr OpenTimedTextImporter(ComponentInstance* instance) {
-  ComponentDescription looking{"eat "_4cc, "TEXT"_4cc, "tx3g"_4cc, 0, 0};
+  ComponentDescription looking{"eat "_4cc, "TEXT"_4cc, format::kTx3g, 0, 0};
   Component found = HostFindComponent(nullptr, &looking);
   if (!found) return kBadComponentType;
   return HostOpenComponent(found, instance);

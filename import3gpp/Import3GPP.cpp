@@ -1,5 +1,6 @@
 #include "import3gpp/Import3GPP.h"
 
+#include "base/FourCCs.h"
 #include "fragments/FragmentDriver.h"
 #include "host/HostErrors.h"
 #include "host/HostResources.h"
@@ -75,7 +76,7 @@ OSErr BuildMovie(ImportRun& run) {
 
 // Only the operator families carry their user data in a property box.
 OSErr TranslateOwnUserData(const Eat3GPPInstance& instance, Movie movie) {
-  bool operatorBrand = instance.brand == "amc "_4cc || instance.brand == "kddi"_4cc;
+  bool operatorBrand = instance.brand == brand::kAmc || instance.brand == brand::kKddi;
   if (!operatorBrand || !instance.propBox) return 0;
   int brandIndex = FindBrandIndex(kKnownBrands.data(), int(kKnownBrands.size()), instance.brand);
   const TranslationSet* set =
@@ -107,7 +108,7 @@ OSErr ImportMovie(Eat3GPPInstance& instance, ImportRun& run) {
   if (!instance.movieBox) return kNoMovieFound;
   if (OSErr error = TranslateMovieBox(instance, run)) return error;
   if (OSErr error = BuildMovie(run)) return error;
-  if (instance.brand == "amc "_4cc && instance.tsmlBox) {
+  if (instance.brand == brand::kAmc && instance.tsmlBox) {
     if (OSErr error = ImportEmbeddedTsml(instance, run.movie)) return error;
   }
   if (OSErr error = AdjustImportedTracks(run.movie)) return error;

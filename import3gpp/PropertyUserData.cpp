@@ -4,6 +4,7 @@
 
 #include "base/BoxReader.h"
 #include "base/ByteCursor.h"
+#include "base/FourCCs.h"
 #include "host/HostErrors.h"
 #include "host/HostResources.h"
 #include "import3gpp/DecimalText.h"
@@ -19,20 +20,20 @@ constexpr TextEncoding kHostJapanese = 1;
 constexpr int16_t kJapanese = 11;
 
 constexpr TranslationRecord kCopyrightOnly[] = {
-    {"cprt"_4cc, 0, "cprt"_4cc, "comn"_4cc, 0, 0},
+    {box::kCprt, 0, box::kCprt, "comn"_4cc, 0, 0},
 };
 constexpr TranslationRecord kMobileMp4[] = {
-    {"cprt"_4cc, 0, "cprt"_4cc, "comn"_4cc, 0, 0},
-    {"auth"_4cc, 0, "auth"_4cc, "comn"_4cc, 0, 0},
-    {"titl"_4cc, 0, "name"_4cc, "comn"_4cc, 0, 0},
-    {"dscp"_4cc, 0, "desc"_4cc, "comn"_4cc, 0, 0},
+    {box::kCprt, 0, box::kCprt, "comn"_4cc, 0, 0},
+    {box::kAuth, 0, box::kAuth, "comn"_4cc, 0, 0},
+    {box::kTitl, 0, "name"_4cc, "comn"_4cc, 0, 0},
+    {box::kDscp, 0, "desc"_4cc, "comn"_4cc, 0, 0},
 };
 constexpr TranslationRecord kOperatorProperties[] = {
-    {"rght"_4cc, 0, 0xA9637079, "udta"_4cc, 1, 80},     // '©cpy'
-    {"athr"_4cc, 0, 0xA9617574, "udta"_4cc, 1, 80},     // '©aut'
-    {"titl"_4cc, 0, 0xA96E616D, "udta"_4cc, 1, 200},    // '©nam'
-    {"memo"_4cc, 0, 0xA9646573, "udta"_4cc, 1, 40000},  // '©des'
-    {"vrsn"_4cc, 0, 0xA9737772, "udta"_4cc, 3, 4},      // '©swr'
+    {"rght"_4cc, 0, 0xA9637079, box::kUdta, 1, 80},     // '©cpy'
+    {box::kAthr, 0, 0xA9617574, box::kUdta, 1, 80},     // '©aut'
+    {box::kTitl, 0, 0xA96E616D, box::kUdta, 1, 200},    // '©nam'
+    {"memo"_4cc, 0, 0xA9646573, box::kUdta, 1, 40000},  // '©des'
+    {"vrsn"_4cc, 0, 0xA9737772, box::kUdta, 3, 4},      // '©swr'
 };
 
 template <size_t N>

@@ -8,6 +8,7 @@
 #include "base/BoxReader.h"
 #include "base/ByteCursor.h"
 #include "base/ByteWriter.h"
+#include "base/FourCCs.h"
 #include "fragments/DataReads.h"
 #include "host/HostErrors.h"
 #include "host/HostResources.h"
@@ -133,10 +134,10 @@ struct BoxRow {
 };
 // Every other type is passed over by its size.
 constexpr BoxRow kBoxRows[] = {
-    {"text"_4cc, &EndAtText},
-    {"moov"_4cc, &StoreMovieBox},
-    {"uuid"_4cc, &KeepOwnUuidBox},
-    {"ftyp"_4cc, &ApplyFileType},
+    {box::kText, &EndAtText},
+    {box::kMoov, &StoreMovieBox},
+    {box::kUuid, &KeepOwnUuidBox},
+    {box::kFtyp, &ApplyFileType},
 };
 
 const BoxRow* RowFor(FourCC type) {

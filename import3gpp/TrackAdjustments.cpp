@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "base/FourCCs.h"
 #include "host/HostOperations.h"
 
 namespace lv {
@@ -30,9 +31,9 @@ struct MediaAdjustment {
   void (*adjust)(Track);
 };
 constexpr MediaAdjustment kMediaAdjustments[] = {
-    {"odsm"_4cc, &LoadWhole},
-    {"sdsm"_4cc, &LoadWhole},
-    {"hint"_4cc, &Disable},
+    {handler::kOdsm, &LoadWhole},
+    {handler::kSdsm, &LoadWhole},
+    {handler::kHint, &Disable},
 };
 
 void AdjustByMedia(Track track) {
@@ -52,7 +53,7 @@ OSErr AdjustImportedTracks(Movie movie) {
   for (int32_t index = 1; index <= HostGetTrackCount(movie); ++index) {
     Track track = HostGetIndexedTrack(movie, index);
     if (!track) continue;
-    if (HostCountTrackReferences(track, "dpnd"_4cc) != 0) Disable(track);
+    if (HostCountTrackReferences(track, box::kDpnd) != 0) Disable(track);
     AdjustByMedia(track);
   }
   return 0;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/ByteCursor.h"
+#include "base/FourCCs.h"
 #include "host/HandleDataRef.h"
 #include "host/HostErrors.h"
 #include "host/HostResources.h"
@@ -162,7 +163,7 @@ OSErr MakeSoundTrack(Movie movie, Handle dataRef, FourCC dataRefType, TrackBuild
   build.track = HostCreateTrack(movie, 0, 0, 0x100);
   if (OSErr error = HostLastMovieError()) return error;
   if (!build.track) return kMemFullErr;
-  build.media = HostCreateMedia(build.track, "soun"_4cc, kAmrTimeScale, dataRef, dataRefType);
+  build.media = HostCreateMedia(build.track, handler::kSoun, kAmrTimeScale, dataRef, dataRefType);
   if (OSErr error = HostLastMovieError()) return error;
   if (!build.media) return kMemFullErr;
   HostSetTrackEnabled(build.track, true);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/FourCCs.h"
 #include "host/HostErrors.h"
 #include "host/HostOperations.h"
 
@@ -44,7 +45,7 @@ OSErr BuildAmrSoundDescription(Handle* description) {
   }
   DescriptionWriter w(*h);
   w.Native<int32_t>(0, kAmrSoundDescriptionSize);
-  w.Native<uint32_t>(4, "samr"_4cc);
+  w.Native<uint32_t>(4, format::kSamr);
   w.Native<int16_t>(14, 1);  // data reference index
   w.Native<int16_t>(16, 1);  // version
   w.Native<int16_t>(24, 1);  // channels
@@ -56,15 +57,15 @@ OSErr BuildAmrSoundDescription(Handle* description) {
   w.Native<uint32_t>(44, 320);          // bytes per frame
   w.Native<uint32_t>(48, 2);            // bytes per sample
   w.Big32(52, 55);
-  w.Big32(56, "wave"_4cc);
+  w.Big32(56, box::kWave);
   w.Big32(60, 12);
-  w.Big32(64, "frma"_4cc);
-  w.Big32(68, "samr"_4cc);
+  w.Big32(64, box::kFrma);
+  w.Big32(68, format::kSamr);
   w.Big32(72, 10);
-  w.Big32(76, "enda"_4cc);
+  w.Big32(76, box::kEnda);
   w.Big16(80, 0);
   w.Big32(82, 17);
-  w.Big32(86, "samr"_4cc);
+  w.Big32(86, format::kSamr);
   w.Big32(90, "krvo"_4cc);
   w.Byte(94, 1);     // decoder version
   w.Byte(95, 0xFF);  // mode set, in this byte order

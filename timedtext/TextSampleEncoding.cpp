@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/ByteCursor.h"
+#include "base/FourCCs.h"
 #include "host/HostErrors.h"
 #include "host/HostOperations.h"
 #include "host/HostResources.h"
@@ -79,12 +80,12 @@ std::vector<uint8_t> EncodeTextDescription(const TextDescriptionRecord& fixed,
   if (fontTable.empty()) fontTable = kNoFonts;
   TextDescriptionRecord head = fixed;
   head.descriptionSize = int32_t(sizeof head + 8 + fontTable.size());
-  head.dataFormat = "tx3g"_4cc;
+  head.dataFormat = format::kTx3g;
   std::memset(head.reserved, 0, sizeof head.reserved);
   head.dataRefIndex = 1;
   std::span<const uint8_t> headBytes = BytesOf(&head, sizeof head);
   std::vector<uint8_t> description(headBytes.begin(), headBytes.end());
-  AppendBoxHeader(description, "ftab"_4cc, uint32_t(fontTable.size()));
+  AppendBoxHeader(description, box::kFtab, uint32_t(fontTable.size()));
   AppendBytes(description, fontTable);
   return description;
 }
@@ -178,14 +179,14 @@ OSErr AppendHrefBox(Handle* links, uint16_t startChar, uint16_t endChar, std::st
   AppendCountedText(payload, url);
   AppendCountedText(payload, altText);
   std::vector<uint8_t> box;
-  AppendBoxHeader(box, "href"_4cc, uint32_t(payload.size()));
+  AppendBoxHeader(box, box::kHref, uint32_t(payload.size()));
   AppendBytes(box, payload);
   return AppendToHandle(links, box);
 }
 
 OSErr AppendBlinkBox(Handle* blinks, uint16_t startChar, uint16_t endChar) {
   std::vector<uint8_t> box;
-  AppendBoxHeader(box, "blnk"_4cc, 4);
+  AppendBoxHeader(box, box::kBlnk, 4);
   AppendOffsetPair(box, startChar, endChar);
   return AppendToHandle(blinks, box);
 }
@@ -195,7 +196,7 @@ std::vector<uint8_t> EncodeTextSample(const TextSampleModel& sample, bool* highl
   if (sample.keyFrame && !sample.text.empty()) {
     AppendBytes(data, sample.text);
     if (CountOf(sample.runs) > 1) {
-      AppendBoxHeader(data, "styl"_4cc, uint32_t(sample.runs.size()));
+      AppendBoxHeader(data, box::kStyl, uint32_t(sample.runs.size()));
       AppendBytes(data, sample.runs);
     }
   } else {
@@ -204,31 +205,31 @@ std::vector<uint8_t> EncodeTextSample(const TextSampleModel& sample, bool* highl
   const BoxRecord& box = sample.textBox;
   const Rect boxRect{box.top, box.left, box.bottom, box.right};
   if (!HostIsRectEmpty(&boxRect)) {
-    AppendBoxHeader(data, "tbox"_4cc, sizeof(BoxRecord));
+    AppendBoxHeader(data, box::kTbox, sizeof(BoxRecord));
     for (int16_t side : {box.top, box.left, box.bottom, box.right})
       AppendBig16(data, uint16_t(side));
   }
   bool colorPending = sample.highlightColorPending;
   auto appendPendingColor = [&] {
     if (!colorPending) return;
-    AppendColorBox(data, "hclr"_4cc, sample.highlightColor);
+    AppendColorBox(data, box::kHclr, sample.highlightColor);
     colorPending = false;
   };
   if (sample.highlightEnd != sample.highlightStart) {
-    AppendBoxHeader(data, "hlit"_4cc, 4);
+    AppendBoxHeader(data, box::kHlit, 4);
     AppendOffsetPair(data, sample.highlightStart, sample.highlightEnd);
     appendPendingColor();
   }
   if (sample.scrollDelay != 0) {
-    AppendBoxHeader(data, "dlay"_4cc, 4);
+    AppendBoxHeader(data, box::kDlay, 4);
     AppendBig32(data, sample.scrollDelay);
   }
   if (sample.wrap) {
-    AppendBoxHeader(data, "twrp"_4cc, 1);
+    AppendBoxHeader(data, box::kTwrp, 1);
     data.push_back(1);
   }
   if (!sample.karaoke.empty()) {
-    AppendBoxHeader(data, "krok"_4cc, uint32_t(sample.karaoke.size()));
+    AppendBoxHeader(data, box::kKrok, uint32_t(sample.karaoke.size()));
     AppendBytes(data, sample.karaoke);
     appendPendingColor();
   }

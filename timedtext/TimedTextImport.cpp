@@ -3,6 +3,7 @@
 #include <cstring>
 #include <limits>
 
+#include "base/FourCCs.h"
 #include "host/HostErrors.h"
 #include "host/HostResources.h"
 #include "host/ImportFlags.h"
@@ -49,10 +50,10 @@ Media CreateTextMedia(EatTx3gInstance* instance, Movie movie, Track track) {
   UniqueHandle defaultOwner(defaultRef);
   TimeScale scale = instance->mediaCreationTimeScale;
   if (defaultRef && HostDataRefCanDo(defaultRef, defaultRefType, kDataCanWriteNewData))
-    return HostCreateMedia(track, "text"_4cc, scale, nullptr, 0);
+    return HostCreateMedia(track, handler::kText, scale, nullptr, 0);
   UniqueHandle memoryRef = MakeMemoryDataRef();
   if (!memoryRef) return nullptr;
-  return HostCreateMedia(track, "text"_4cc, scale, memoryRef.get(), "hndl"_4cc);
+  return HostCreateMedia(track, handler::kText, scale, memoryRef.get(), "hndl"_4cc);
 }
 
 OSErr CreateTextTrack(EatTx3gInstance* instance, Movie movie, int32_t inFlags, Track* made) {
@@ -100,7 +101,7 @@ OSErr UsableTargetTrack(const ImportCall& call, Track* track) {
   if (!(call.inFlags & kImportToTargetTrack)) return kNoErr;
   Media media = HostGetTrackMedia(call.targetTrack);
   if (OSErr error = HostLastMovieError()) return error;
-  if (!media || HostGetMediaHandlerType(media) != "text"_4cc) return kInvalidTrackForImport;
+  if (!media || HostGetMediaHandlerType(media) != handler::kText) return kInvalidTrackForImport;
   if ((call.inFlags & kImportOverlay) &&
       HostTrackRangeOccupied(call.targetTrack, 2, call.atTime, 0))
     return kInvalidTrackForImport;
