@@ -33,8 +33,10 @@ lv::OSErr lvp::HostBuildMovieFromResource(lv::Movie* movie, int32_t flags, lv::B
     if (!movie || (into && !*movie) || !reader || !dataRef || (flags & ~kKnownBuildFlags))
       return lv::kParamErr;
     ThrowIfAllocationFails();
-    std::vector<uint8_t> movieAtom;
-    if (lv::OSErr error = resource::ReadMovieAtom(reader, source, movieAtom)) return error;
+    std::vector<uint8_t> movieBox;
+    uint64_t movieOffset = 0;
+    if (lv::OSErr error = resource::ReadMovieBox(reader, source, movieBox, movieOffset))
+      return error;
 
     auto bytes = HandleBytes(dataRef);
     DataReference given{dataRefType, {bytes.begin(), bytes.end()}};
@@ -45,7 +47,8 @@ lv::OSErr lvp::HostBuildMovieFromResource(lv::Movie* movie, int32_t flags, lv::B
     }
     lv::MovieRecord& target = into ? **movie : *made;
     bool outside = false;
-    if (lv::OSErr error = resource::BuildMovie(movieAtom, target, given, outside)) return error;
+    if (lv::OSErr error = resource::BuildMovie(movieBox, movieOffset, target, given, outside))
+      return error;
     target.SetActive((flags & lv::kBuildMovieActive) != 0);
     if (!into) *movie = made.release();
     if (note) *note = outside ? 1 : 0;

@@ -5,8 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/BoxFields.h"
+#include "base/FourCCs.h"
 #include "host/HostErrors.h"
-#include "platform/resource/AtomView.h"
 
 namespace lvp::resource {
 namespace {
@@ -46,7 +47,7 @@ std::string PercentDecoded(std::string_view text) {
 std::optional<std::string> LocalPath(lv::FourCC type, std::string_view location) {
   if (location.empty()) return std::nullopt;
   if (type == "alis"_4cc) return std::string(location);
-  if (type != "url "_4cc) return std::nullopt;
+  if (type != lv::box::kUrl) return std::nullopt;
   constexpr std::string_view kFileScheme = "file://";
   if (location.starts_with(kFileScheme)) {
     std::string_view rest = location.substr(kFileScheme.size());
@@ -86,28 +87,29 @@ lvp::DataReference Resolve(lv::FourCC type, lv::ByteCursor body, uint32_t flags,
 
 }  // namespace
 
-lv::OSErr ResolveDataReferences(const std::optional<lv::ByteCursor>& dref,
+lv::OSErr ResolveDataReferences(const std::optional<ResourceBox>& dref,
                                 const lvp::DataReference& given, ResolvedReferences& resolved) {
   resolved = {};
   uint32_t count = 0;
   if (dref) {
-    lv::ByteCursor body = *dref;
     uint8_t version = 0;
-    uint32_t flags = 0;
-    if (lv::OSErr error = ReadFullHeader(body, 255, version, flags)) return error;
-    if (lv::OSErr error = ReadFields(body, count)) return error;
-    if (uint64_t(count) * kSmallestEntry > body.Remaining()) return lv::kInvalidMovieResource;
+    if (lv::OSErr error = ReadEntryCount(*dref, kSmallestEntry, Versions::kAny, version, count))
+      return error;
     resolved.references.reserve(count);
-    for (uint32_t i = 0; i < count; ++i) {
-      AtomView entry;
-      if (lv::OSErr error = NextChild(body, entry)) return error;
+    lv::OSErr error = ForEachEntry(*dref, count, kSmallestEntry, [&](const ResourceBox& entry) {
+      lv::FieldReader io(entry.payload);
       uint8_t entryVersion = 0;
       uint32_t entryFlags = 0;
-      if (lv::OSErr error = ReadFullHeader(entry.body, 255, entryVersion, entryFlags)) return error;
+      io.Full(entryVersion, entryFlags);  // one layout whatever the version
+      if (!io.Ok()) return RefuseFields(entry, io.Failure());
+      lv::ByteCursor location = entry.payload;
+      (void)location.Skip(lv::kFullBoxHeaderSize);  // read above
       bool outside = false;
-      resolved.references.push_back(Resolve(entry.type, entry.body, entryFlags, given, outside));
+      resolved.references.push_back(Resolve(entry.type, location, entryFlags, given, outside));
       resolved.outside = resolved.outside || outside;
-    }
+      return lv::kNoErr;
+    });
+    if (error) return error;
   }
   if (count == 0) resolved.references.push_back(given);
   return lv::kNoErr;

@@ -1,4 +1,4 @@
-// Where a media's samples are: the entries of its data reference atom, resolved against the
+// Where a media's samples are: the entries of its data reference box, resolved against the
 // data reference that the build was given (the file the resource came from).
 #pragma once
 
@@ -8,6 +8,7 @@
 #include "base/ByteCursor.h"
 #include "host/HostTypes.h"
 #include "platform/movie/Media.h"
+#include "platform/resource/ResourceBoxes.h"
 
 namespace lvp::resource {
 
@@ -20,9 +21,9 @@ struct ResolvedReferences {
 // reference. An 'alis' path or a 'url ' of a local file that names another file becomes an
 // 'alis' reference to that file, a relative one taken from the given file's folder. Anything
 // else (other URLs, 'urn ' and unknown types, relative names without a file to start from) is
-// kept as its entry holds it, a reference the host has no data handler for. Without an atom, or
-// with no entries, the media has the given reference alone. -2002 for a malformed atom.
-[[nodiscard]] lv::OSErr ResolveDataReferences(const std::optional<lv::ByteCursor>& dref,
+// kept as its entry holds it, a reference the host has no data handler for. Without a box, or
+// with no entries, the media has the given reference alone. -2002 for a malformed box.
+[[nodiscard]] lv::OSErr ResolveDataReferences(const std::optional<ResourceBox>& dref,
                                               const lvp::DataReference& given,
                                               ResolvedReferences& resolved);
 

@@ -3,8 +3,9 @@
 #include <optional>
 #include <vector>
 
+#include "base/FourCCs.h"
+#include "base/HeaderBoxes.h"
 #include "host/HostErrors.h"
-#include "platform/resource/AtomView.h"
 #include "platform/resource/MovieBounds.h"
 #include "platform/resource/ResourceHeaders.h"
 #include "platform/resource/ResourceUserData.h"
@@ -13,27 +14,18 @@
 namespace lvp::resource {
 namespace {
 
-using namespace lv::fourcc_literals;
+namespace box = lv::box;
 
-struct MovieAtoms {
-  std::optional<lv::ByteCursor> mvhd, udta;
-  std::vector<lv::ByteCursor> tracks;
+struct MovieBoxes {
+  std::optional<ResourceBox> mvhd, udta;
+  std::vector<ResourceBox> tracks;
 };
-
 // A later movie header replaces an earlier one, as the translation lets it.
-lv::OSErr FindMovieAtoms(lv::ByteCursor movie, MovieAtoms& atoms) {
-  while (!movie.AtEnd()) {
-    AtomView child;
-    if (lv::OSErr error = NextChild(movie, child)) return error;
-    if (child.type == "mvhd"_4cc) atoms.mvhd = child.body;
-    if (child.type == "trak"_4cc) atoms.tracks.push_back(child.body);
-    if (child.type == "udta"_4cc) {
-      if (atoms.udta) return lv::kInvalidMovieResource;
-      atoms.udta = child.body;
-    }
-  }
-  return atoms.mvhd ? lv::kNoErr : lv::kInvalidMovieResource;
-}
+constexpr ChildRow<MovieBoxes> kMovieRows[] = {
+    {box::kMvhd, &MovieBoxes::mvhd, true},
+    {.type = box::kTrak, .list = &MovieBoxes::tracks},
+    {box::kUdta, &MovieBoxes::udta},
+};
 
 // Puts the movie back as it was unless the build is kept: the tracks added go, and what the
 // build set is restored.
@@ -68,44 +60,49 @@ class MovieUndo {
 // Each child of 'tref' is a reference type listing track IDs; a reference to a track that was
 // not built (one passed over, or none of that ID) cannot be kept and is left out.
 lv::OSErr AddReferences(const PendingReferences& pending, const TrackBuild& build) {
-  lv::ByteCursor tref = pending.tref;
-  while (!tref.AtEnd()) {
-    AtomView kind;
-    if (lv::OSErr error = NextChild(tref, kind)) return error;
-    if (kind.body.Remaining() % 4 != 0) return lv::kInvalidMovieResource;
-    while (!kind.body.AtEnd()) {
-      uint32_t id = 0;
-      if (lv::OSErr error = ReadFields(kind.body, id)) return error;
+  Children kinds = Children::OfList(pending.tref);
+  ResourceBox kind;
+  while (kinds.Next(kind)) {
+    size_t bytes = kind.payload.Size();
+    if (bytes % 4 != 0)
+      return Refuse(kind, lv::ParseReason::kTooShort, bytes + 4 - bytes % 4, bytes);
+    lv::ByteCursor ids = kind.payload;
+    for (uint32_t id = 0; ids.Read32(id);) {
       auto to = build.byResourceID.find(id);
       if (to != build.byResourceID.end()) pending.from->AddReference(kind.type, *to->second);
     }
   }
-  return lv::kNoErr;
+  return kinds.Error();
 }
 
 }  // namespace
 
-lv::OSErr BuildMovie(std::span<const uint8_t> movieAtom, lv::MovieRecord& movie,
+lv::OSErr BuildMovie(std::span<const uint8_t> movieBox, uint64_t offset, lv::MovieRecord& movie,
                      const lvp::DataReference& given, bool& outside) {
   outside = false;
-  MovieAtoms atoms;
-  MovieHeader header;
-  if (lv::OSErr error = FindMovieAtoms(lv::ByteCursor(movieAtom), atoms)) return error;
-  if (lv::OSErr error = ParseMovieHeader(*atoms.mvhd, header)) return error;
+  ResourceBox moov{box::kMoov, lv::ByteCursor(movieBox), offset, {}};
+  moov.path.Push(box::kMoov);
+  MovieBoxes boxes;
+  lv::MovieHeaderBox header;
+  if (lv::OSErr error = FindChildren<MovieBoxes>(moov, kMovieRows, boxes)) return error;
+  if (!boxes.mvhd) return RefuseMissing(moov, box::kMvhd);
+  if (lv::OSErr error = ReadMovieHeader(*boxes.mvhd, header)) return error;
+  // The time scale was checked to fit.
+  lv::TimeScale scale = lv::TimeScale(header.timeScale);
 
   MovieUndo undo(movie);
   if (movie.TrackCount() == 0) {
-    if (lv::OSErr error = movie.SetScale(header.timeScale)) return error;
-    movie.SetMatrix(header.matrix);
+    if (lv::OSErr error = movie.SetScale(scale)) return error;
+    movie.SetMatrix(MatrixOf(header.matrix));
   }
-  TrackBuild build{movie, header.timeScale, given, {}, {}, false};
-  for (const lv::ByteCursor& trak : atoms.tracks) {
+  TrackBuild build{movie, scale, given, {}, {}, false};
+  for (const ResourceBox& trak : boxes.tracks) {
     uint32_t id = 0;
     if (lv::OSErr error = ReadTrackID(trak, id)) return error;
     build.resourceIDs.insert(id);
   }
   std::vector<PendingReferences> references;
-  for (const lv::ByteCursor& trak : atoms.tracks) {
+  for (const ResourceBox& trak : boxes.tracks) {
     std::optional<PendingReferences> pending;
     if (lv::OSErr error = BuildTrack(trak, build, pending)) return error;
     if (pending) references.push_back(*pending);
@@ -113,9 +110,9 @@ lv::OSErr BuildMovie(std::span<const uint8_t> movieAtom, lv::MovieRecord& movie,
   for (const PendingReferences& pending : references) {
     if (lv::OSErr error = AddReferences(pending, build)) return error;
   }
-  if (atoms.udta) {
+  if (boxes.udta) {
     lv::UserDataRecord userData = movie.UserData();
-    if (lv::OSErr error = AddUserData(*atoms.udta, userData)) return error;
+    if (lv::OSErr error = AddUserData(*boxes.udta, userData)) return error;
     movie.UserData() = std::move(userData);
   }
   movie.SetBounds(MovieBoundsOf(movie));

@@ -2,92 +2,82 @@
 
 #include <limits>
 
+#include "base/BoxFields.h"
 #include "host/HostErrors.h"
-#include "platform/resource/AtomView.h"
 
 namespace lvp::resource {
 namespace {
 
-// The track header's flag for a track that plays (ISO/IEC 14496-12 track_enabled).
-constexpr uint32_t kTrackEnabled = 0x1;
+// How a header box is taken: the versions read, and the bytes of its payload that the builder
+// needs, up to the end of the last field it reads.
+struct Taken {
+  Versions versions;
+  size_t needed;
+};
 
-// The creation and modification times, which the host does not keep.
-lv::OSErr SkipTimes(lv::ByteCursor& body, uint8_t version) {
-  return body.Skip(version == 1 ? 16 : 8) ? lv::kNoErr : lv::kInvalidMovieResource;
+template <class BoxFields, class T>
+size_t EndOf(const BoxFields& box, const T& field) {
+  lv::FieldPlace place = lv::PlaceOf(box, field);
+  return place.offset + place.width;
 }
 
-lv::OSErr Skip(lv::ByteCursor& body, size_t n) {
-  return body.Skip(n) ? lv::kNoErr : lv::kInvalidMovieResource;
+Taken TakenOf(const lv::MovieHeaderBox& b) {
+  return {Versions::kUpTo1, EndOf(b, b.matrix.back())};
+}
+Taken TakenOf(const lv::TrackHeaderBox& b) {
+  return {Versions::kUpTo1, EndOf(b, b.height)};
+}
+Taken TakenOf(const lv::MediaHeaderBox& b) {
+  return {Versions::kUpTo1, EndOf(b, b.language)};
+}
+Taken TakenOf(const lv::HandlerBox& b) {
+  return {Versions::kAny, EndOf(b, b.handlerType)};
 }
 
-lv::OSErr ReadTimeScale(lv::ByteCursor& body, lv::TimeScale& scale) {
-  uint32_t value = 0;
-  if (lv::OSErr error = ReadFields(body, value)) return error;
-  if (value == 0 || value > uint32_t(std::numeric_limits<lv::TimeScale>::max()))
-    return lv::kInvalidMovieResource;
-  scale = lv::TimeScale(value);
+// The fields are read as far as the payload holds them; the version comes first, then whether
+// the fields the builder reads are all there.
+template <class BoxFields>
+lv::OSErr ReadHeader(const ResourceBox& box, BoxFields& fields) {
+  lv::ParseFailure failure;
+  bool whole = lv::ReadFields(box.payload, fields, failure);
+  Taken taken = TakenOf(fields);
+  bool versionRead = box.payload.Size() >= lv::kFullBoxHeaderSize;
+  if (versionRead && !Takes(taken.versions, fields.version))
+    return Refuse(box, lv::ParseReason::kWrongVersion, fields.version);
+  if (!whole && box.payload.Size() < taken.needed)
+    return Refuse(box, lv::ParseReason::kTooShort, taken.needed, box.payload.Size());
   return lv::kNoErr;
 }
 
-// Nine 32-bit numbers row by row: a b u, c d v, x y w.
-lv::OSErr ReadMatrix(lv::ByteCursor& body, lv::MatrixRecord& matrix) {
-  for (auto& row : matrix.matrix) {
-    for (lv::Fixed& value : row) {
-      if (lv::OSErr error = ReadFields(body, value)) return error;
-    }
-  }
-  return lv::kNoErr;
+lv::OSErr CheckTimeScale(const ResourceBox& box, uint32_t scale) {
+  bool fits = scale != 0 && scale <= uint32_t(std::numeric_limits<lv::TimeScale>::max());
+  return fits ? lv::kNoErr : RefuseValue(box, scale);
 }
 
 }  // namespace
 
-lv::OSErr ParseMovieHeader(lv::ByteCursor body, MovieHeader& header) {
-  uint8_t version = 0;
-  uint32_t flags = 0;
-  uint64_t duration = 0;
-  if (lv::OSErr error = ReadFullHeader(body, 1, version, flags)) return error;
-  if (lv::OSErr error = SkipTimes(body, version)) return error;
-  if (lv::OSErr error = ReadTimeScale(body, header.timeScale)) return error;
-  if (lv::OSErr error = ReadVersionedField(body, version, duration)) return error;
-  if (lv::OSErr error = Skip(body, 4 + 2 + 10)) return error;  // rate, volume, reserved
-  return ReadMatrix(body, header.matrix);
+lv::OSErr ReadMovieHeader(const ResourceBox& box, lv::MovieHeaderBox& header) {
+  if (lv::OSErr error = ReadHeader(box, header)) return error;
+  return CheckTimeScale(box, header.timeScale);
 }
 
-lv::OSErr ParseTrackHeader(lv::ByteCursor body, TrackHeader& header) {
-  uint8_t version = 0;
-  uint32_t flags = 0;
-  uint32_t reserved = 0;
-  uint64_t duration = 0;
-  int16_t alternateGroup = 0;
-  uint16_t reserved16 = 0;
-  if (lv::OSErr error = ReadFullHeader(body, 1, version, flags)) return error;
-  if (lv::OSErr error = SkipTimes(body, version)) return error;
-  if (lv::OSErr error = ReadFields(body, header.id, reserved)) return error;
-  if (lv::OSErr error = ReadVersionedField(body, version, duration)) return error;
-  if (lv::OSErr error = Skip(body, 8)) return error;
-  if (lv::OSErr error = ReadFields(body, header.layer, alternateGroup, header.volume, reserved16))
-    return error;
-  if (lv::OSErr error = ReadMatrix(body, header.matrix)) return error;
-  header.enabled = (flags & kTrackEnabled) != 0;
-  return ReadFields(body, header.width, header.height);
+lv::OSErr ReadTrackHeader(const ResourceBox& box, lv::TrackHeaderBox& header) {
+  return ReadHeader(box, header);
 }
 
-lv::OSErr ParseMediaHeader(lv::ByteCursor body, MediaHeader& header) {
-  uint8_t version = 0;
-  uint32_t flags = 0;
-  if (lv::OSErr error = ReadFullHeader(body, 1, version, flags)) return error;
-  if (lv::OSErr error = SkipTimes(body, version)) return error;
-  if (lv::OSErr error = ReadTimeScale(body, header.timeScale)) return error;
-  if (lv::OSErr error = ReadVersionedField(body, version, header.duration)) return error;
-  return ReadFields(body, header.language);
+lv::OSErr ReadMediaHeader(const ResourceBox& box, lv::MediaHeaderBox& header) {
+  if (lv::OSErr error = ReadHeader(box, header)) return error;
+  return CheckTimeScale(box, header.timeScale);
 }
 
-lv::OSErr ParseHandlerReference(lv::ByteCursor body, HandlerReference& handler) {
-  uint8_t version = 0;
-  uint32_t flags = 0;
-  // No version changes where the two types are.
-  if (lv::OSErr error = ReadFullHeader(body, 255, version, flags)) return error;
-  return ReadFields(body, handler.componentType, handler.handlerType);
+lv::OSErr ReadHandlerReference(const ResourceBox& box, lv::HandlerBox& handler) {
+  return ReadHeader(box, handler);
+}
+
+lv::MatrixRecord MatrixOf(const lv::MatrixFields& fields) {
+  lv::MatrixRecord matrix{};
+  for (size_t i = 0; i < fields.size(); ++i) matrix.matrix[i / 3][i % 3] = fields[i];
+  return matrix;
 }
 
 }  // namespace lvp::resource

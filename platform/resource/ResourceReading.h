@@ -12,10 +12,12 @@ namespace lvp::resource {
 // reader has delivered.
 constexpr uint32_t kResourcePiece = 64 * 1024;
 
-// The payload of the resource's first top-level 'moov' atom, read in pieces; atoms before it
-// are passed over by their sizes. -2002 when there is no movie atom or the resource ends
-// before one of its atoms does; other errors of the reader are returned as it gives them.
-[[nodiscard]] lv::OSErr ReadMovieAtom(lv::MovieResourceReader reader, void* source,
-                                      std::vector<uint8_t>& payload);
+// The payload of the resource's first top-level 'moov' box, read in pieces, and the box's
+// offset in the resource; boxes before it are passed over by their sizes. -2002 when there is
+// no movie box or the resource ends before one of its boxes does, the failure recorded (how far
+// the resource goes is then found by reads of one byte); other errors of the reader are
+// returned as it gives them.
+[[nodiscard]] lv::OSErr ReadMovieBox(lv::MovieResourceReader reader, void* source,
+                                     std::vector<uint8_t>& payload, uint64_t& offset);
 
 }  // namespace lvp::resource

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "host/HostErrors.h"
-#include "platform/resource/AtomView.h"
 
 namespace lvp::resource {
 namespace {
@@ -23,10 +22,10 @@ struct TextRecord {
 // The records of an item of texts, or false when the payload is not one.
 bool ReadTextRecords(lv::ByteCursor body, std::vector<TextRecord>& records) {
   while (!body.AtEnd()) {
-    uint16_t length = 0;
-    int16_t language = 0;
+    uint16_t length = 0, code = 0;
     lv::ByteCursor text;
-    if (ReadFields(body, length, language) || !body.Sub(length, text)) return false;
+    if (!body.Read16(length) || !body.Read16(code) || !body.Sub(length, text)) return false;
+    int16_t language = int16_t(code);
     bool repeated = std::any_of(records.begin(), records.end(),
                                 [language](const TextRecord& r) { return r.language == language; });
     if (repeated) return false;
@@ -40,10 +39,10 @@ bool OnlyZeros(const lv::ByteCursor& rest) {
                      [](uint8_t b) { return b == 0; });
 }
 
-lv::OSErr AddItem(const AtomView& item, lv::UserDataRecord& userData) {
+lv::OSErr AddItem(const ResourceBox& item, lv::UserDataRecord& userData) {
   std::vector<TextRecord> records;
-  if (!IsTextType(item.type) || !ReadTextRecords(item.body, records) || records.empty()) {
-    userData.AddItem(item.type, {item.body.Current(), item.body.Remaining()});
+  if (!IsTextType(item.type) || !ReadTextRecords(item.payload, records) || records.empty()) {
+    userData.AddItem(item.type, {item.payload.Current(), item.payload.Remaining()});
     return lv::kNoErr;
   }
   size_t index = userData.CountOfType(item.type) + 1;
@@ -56,15 +55,16 @@ lv::OSErr AddItem(const AtomView& item, lv::UserDataRecord& userData) {
 
 }  // namespace
 
-lv::OSErr AddUserData(lv::ByteCursor udta, lv::UserDataRecord& userData) {
-  constexpr size_t kAtomHeader = 8;
-  while (!udta.AtEnd()) {
-    if (udta.Remaining() < kAtomHeader && OnlyZeros(udta)) break;  // a classic terminator
-    AtomView item;
-    if (lv::OSErr error = NextChild(udta, item)) return error;
+lv::OSErr AddUserData(const ResourceBox& udta, lv::UserDataRecord& userData) {
+  Children items = Children::OfList(udta);
+  ResourceBox item;
+  for (;;) {
+    const lv::ByteCursor& rest = items.Rest();
+    if (rest.Remaining() < lv::kBoxHeaderSize && OnlyZeros(rest)) break;  // a classic terminator
+    if (!items.Next(item)) break;
     if (lv::OSErr error = AddItem(item, userData)) return error;
   }
-  return lv::kNoErr;
+  return items.Error();
 }
 
 }  // namespace lvp::resource

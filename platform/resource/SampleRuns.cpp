@@ -133,8 +133,7 @@ class RunBatches {
     batch_.clear();
     listedSizes_.clear();
     listedCount_ = 0;
-    // The tables were checked: values the media refuses are beyond what it can represent.
-    return error == lv::kParamErr ? lv::kInvalidMovieResource : error;
+    return error;
   }
 
   lv::MediaRecord& media_;
@@ -151,6 +150,12 @@ class RunBatches {
   bool listed_ = false;           // its sizes are listed, from listedFrom_ in sizes_
   size_t listedFrom_ = 0;
 };
+
+// The tables were checked against each other: values the media refuses (-50) are totals of
+// times or offsets beyond what it can represent, which no one box holds.
+lv::OSErr Refused(const SampleTables& tables, lv::OSErr error) {
+  return error == lv::kParamErr ? RefuseValue(tables.stbl, 0) : error;
+}
 
 }  // namespace
 
@@ -190,14 +195,16 @@ lv::OSErr AddSamples(const SampleTables& tables, lv::MediaRecord& media) {
       uint64_t bytes = uint64_t(samples.size) * alike;
       lv::OSErr error =
           sizes.Listed() ? batches.AddListed(samples, sizes, bytes) : batches.Add(samples);
-      if (error) return error;
+      if (error) return Refused(tables, error);
       offset += bytes;
     }
   }
   bool failed = chunks.Failed() || sizes.Failed() || durations.Failed() ||
                 (offsets && offsets->Failed()) || sync.Failed() || dependencies.Failed();
-  if (failed) return lv::kInvalidMovieResource;
-  return batches.Finish();
+  // The tables were checked, so that no iterator runs out of entries: were one to, the tables
+  // would disagree.
+  if (failed) return RefuseValue(tables.stbl, 0);
+  return Refused(tables, batches.Finish());
 }
 
 }  // namespace lvp::resource

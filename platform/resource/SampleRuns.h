@@ -3,7 +3,7 @@
 
 #include "host/HostTypes.h"
 #include "platform/movie/Media.h"
-#include "platform/resource/SampleTableAtoms.h"
+#include "platform/resource/SampleTableBoxes.h"
 
 namespace lvp::resource {
 

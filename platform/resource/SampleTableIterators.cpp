@@ -1,12 +1,10 @@
 #include "platform/resource/SampleTableIterators.h"
 
-#include "platform/resource/AtomView.h"
-
 namespace lvp::resource {
 
 bool CountedValues::Load() {
   while (left_ == 0) {
-    if (ReadFields(entries_, left_, value_)) {
+    if (!entries_.Read32(left_) || !entries_.Read32(value_)) {
       failed_ = true;
       return false;
     }
@@ -97,7 +95,7 @@ bool SyncSamples::LoadNext() {
   nextSync_ = 0;
   if (left_ == 0) return false;
   --left_;
-  if (ReadFields(entries_, nextSync_)) failed_ = true;
+  if (!entries_.Read32(nextSync_)) failed_ = true;
   return !failed_;
 }
 
@@ -129,7 +127,8 @@ Chunks::Chunks(const SampleTables& tables)
 bool Chunks::ReadEntry(uint32_t& first, ChunkInfo& info) {
   if (entriesLeft_ == 0) return false;
   --entriesLeft_;
-  bool read = ReadFields(entries_, first, info.samples, info.description) == lv::kNoErr;
+  bool read =
+      entries_.Read32(first) && entries_.Read32(info.samples) && entries_.Read32(info.description);
   failed_ = failed_ || !read;
   return read;
 }

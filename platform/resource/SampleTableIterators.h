@@ -1,4 +1,4 @@
-// One iterator per sample table atom, each answering for the next sample (or chunk) in turn,
+// One iterator per sample table box, each answering for the next sample (or chunk) in turn,
 // so that a media's samples are expanded without a record per sample. The tables are checked
 // first (ParseSampleTables); a read that still finds no entry marks the iterator failed.
 //
@@ -13,7 +13,7 @@
 #include <optional>
 
 #include "base/ByteCursor.h"
-#include "platform/resource/SampleTableAtoms.h"
+#include "platform/resource/SampleTableBoxes.h"
 
 namespace lvp::resource {
 

@@ -2,109 +2,111 @@
 
 #include <vector>
 
+#include "base/BoxFields.h"
+#include "base/FourCCs.h"
+#include "base/HeaderBoxes.h"
 #include "host/HostErrors.h"
 #include "platform/faults/FaultPoints.h"
-#include "platform/resource/AtomView.h"
 #include "platform/resource/DataReferences.h"
-#include "platform/resource/EditAtoms.h"
+#include "platform/resource/EditLists.h"
 #include "platform/resource/ResourceHeaders.h"
 #include "platform/resource/ResourceUserData.h"
 #include "platform/resource/SampleDescriptions.h"
 #include "platform/resource/SampleRuns.h"
-#include "platform/resource/SampleTableAtoms.h"
+#include "platform/resource/SampleTableBoxes.h"
 
 namespace lvp::resource {
 namespace {
 
-using namespace lv::fourcc_literals;
-using Cursor = std::optional<lv::ByteCursor>;
+namespace box = lv::box;
+using Slot = std::optional<ResourceBox>;
 
-struct TrackAtoms {
-  Cursor tkhd, edts, tref, mdia, udta, load;
+struct TrackBoxes {
+  Slot tkhd, edts, tref, mdia, udta, load;
 };
-constexpr ChildRow<TrackAtoms> kTrackRows[] = {
-    {"tkhd"_4cc, &TrackAtoms::tkhd}, {"edts"_4cc, &TrackAtoms::edts},
-    {"tref"_4cc, &TrackAtoms::tref}, {"mdia"_4cc, &TrackAtoms::mdia},
-    {"udta"_4cc, &TrackAtoms::udta}, {"load"_4cc, &TrackAtoms::load},
+constexpr ChildRow<TrackBoxes> kTrackRows[] = {
+    {box::kTkhd, &TrackBoxes::tkhd}, {box::kEdts, &TrackBoxes::edts},
+    {box::kTref, &TrackBoxes::tref}, {box::kMdia, &TrackBoxes::mdia},
+    {box::kUdta, &TrackBoxes::udta}, {box::kLoad, &TrackBoxes::load},
 };
 
-struct EditAtomsFound {
-  Cursor elst;
+struct EditBoxes {
+  Slot elst;
 };
-constexpr ChildRow<EditAtomsFound> kEditRows[] = {{"elst"_4cc, &EditAtomsFound::elst}};
+constexpr ChildRow<EditBoxes> kEditRows[] = {{box::kElst, &EditBoxes::elst}};
 
 // The media's own user data has no place in the host's media; it is passed over.
-struct MediaAtoms {
-  Cursor mdhd, hdlr, minf;
+struct MediaBoxes {
+  Slot mdhd, hdlr, minf;
 };
-constexpr ChildRow<MediaAtoms> kMediaRows[] = {
-    {"mdhd"_4cc, &MediaAtoms::mdhd},
-    {"hdlr"_4cc, &MediaAtoms::hdlr},
-    {"minf"_4cc, &MediaAtoms::minf},
+constexpr ChildRow<MediaBoxes> kMediaRows[] = {
+    {box::kMdhd, &MediaBoxes::mdhd},
+    {box::kHdlr, &MediaBoxes::hdlr},
+    {box::kMinf, &MediaBoxes::minf},
 };
 
 // The media information's own handler reference names the data handler, which the host
 // chooses by the data reference instead.
-struct MediaInfoAtoms {
-  Cursor dinf, stbl;
+struct MediaInfoBoxes {
+  Slot dinf, stbl;
 };
-constexpr ChildRow<MediaInfoAtoms> kMediaInfoRows[] = {
-    {"dinf"_4cc, &MediaInfoAtoms::dinf},
-    {"stbl"_4cc, &MediaInfoAtoms::stbl},
-};
-
-struct DataInfoAtoms {
-  Cursor dref;
-};
-constexpr ChildRow<DataInfoAtoms> kDataInfoRows[] = {{"dref"_4cc, &DataInfoAtoms::dref}};
-
-constexpr ChildRow<SampleTableAtoms> kSampleTableRows[] = {
-    {"stsd"_4cc, &SampleTableAtoms::stsd}, {"stts"_4cc, &SampleTableAtoms::stts},
-    {"ctts"_4cc, &SampleTableAtoms::ctts}, {"stss"_4cc, &SampleTableAtoms::stss},
-    {"stsz"_4cc, &SampleTableAtoms::stsz}, {"stz2"_4cc, &SampleTableAtoms::stz2},
-    {"stsc"_4cc, &SampleTableAtoms::stsc}, {"stco"_4cc, &SampleTableAtoms::stco},
-    {"co64"_4cc, &SampleTableAtoms::co64}, {"sdtp"_4cc, &SampleTableAtoms::sdtp},
+constexpr ChildRow<MediaInfoBoxes> kMediaInfoRows[] = {
+    {box::kDinf, &MediaInfoBoxes::dinf},
+    {box::kStbl, &MediaInfoBoxes::stbl},
 };
 
-// The children of an optional container; none when it is absent.
-template <class Found, size_t N>
-lv::OSErr FindIn(const Cursor& container, const ChildRow<Found> (&rows)[N], Found& found) {
-  return container ? FindChildren<Found>(*container, rows, found) : lv::kNoErr;
-}
+struct DataInfoBoxes {
+  Slot dref;
+};
+constexpr ChildRow<DataInfoBoxes> kDataInfoRows[] = {{box::kDref, &DataInfoBoxes::dref}};
+
+constexpr ChildRow<SampleTableBoxes> kSampleTableRows[] = {
+    {box::kStsd, &SampleTableBoxes::stsd}, {box::kStts, &SampleTableBoxes::stts},
+    {box::kCtts, &SampleTableBoxes::ctts}, {box::kStss, &SampleTableBoxes::stss},
+    {box::kStsz, &SampleTableBoxes::stsz}, {box::kStz2, &SampleTableBoxes::stz2},
+    {box::kStsc, &SampleTableBoxes::stsc}, {box::kStco, &SampleTableBoxes::stco},
+    {box::kCo64, &SampleTableBoxes::co64}, {box::kSdtp, &SampleTableBoxes::sdtp},
+};
 
 // Everything a track needs, read and checked before the movie is touched.
 struct TrackPlan {
-  TrackHeader header;
-  MediaHeader mediaHeader;
+  ResourceBox tkhd;
+  lv::TrackHeaderBox header;
+  lv::MediaHeaderBox mediaHeader;
   lv::FourCC handlerType = 0;
   ResolvedReferences references;
   std::vector<DescriptionBytes> descriptions;
   SampleTables samples;
-  std::optional<EntryTable> edits;
+  std::vector<lv::EditListEntry> edits;
   std::optional<lvp::LoadSettings> load;
-  Cursor udta, tref;
+  Slot udta, tref;
 };
 
-lv::OSErr ReadLoadSettings(const Cursor& load, std::optional<lvp::LoadSettings>& settings) {
+lv::OSErr ReadLoadSettings(const Slot& load, std::optional<lvp::LoadSettings>& settings) {
   if (!load) return lv::kNoErr;
-  lv::ByteCursor body = *load;
+  lv::FieldReader io(load->payload);
   settings.emplace();
-  return ReadFields(body, settings->startTime, settings->duration, settings->flags,
-                    settings->hints);
+  io(settings->startTime);
+  io(settings->duration);
+  io(settings->flags);
+  io(settings->hints);
+  return io.Ok() ? lv::kNoErr : RefuseFields(*load, io.Failure());
 }
 
-lv::OSErr ReadMedia(const Cursor& mdia, const lvp::DataReference& given, TrackPlan& plan) {
-  MediaAtoms media;
-  MediaInfoAtoms info;
-  DataInfoAtoms data;
-  SampleTableAtoms tables;
-  HandlerReference handler;
-  if (!mdia) return lv::kInvalidMovieResource;
+lv::OSErr ReadMedia(const ResourceBox& trak, const Slot& mdia, const lvp::DataReference& given,
+                    TrackPlan& plan) {
+  MediaBoxes media;
+  MediaInfoBoxes info;
+  DataInfoBoxes data;
+  SampleTableBoxes tables;
+  lv::HandlerBox handler;
+  if (!mdia) return RefuseMissing(trak, box::kMdia);
   if (lv::OSErr error = FindIn(mdia, kMediaRows, media)) return error;
-  if (!media.mdhd || !media.hdlr) return lv::kInvalidMovieResource;
-  if (lv::OSErr error = ParseMediaHeader(*media.mdhd, plan.mediaHeader)) return error;
-  if (lv::OSErr error = ParseHandlerReference(*media.hdlr, handler)) return error;
-  if (handler.handlerType == 0) return lv::kInvalidMovieResource;
+  if (!media.mdhd) return RefuseMissing(*mdia, box::kMdhd);
+  if (!media.hdlr) return RefuseMissing(*mdia, box::kHdlr);
+  if (lv::OSErr error = ReadMediaHeader(*media.mdhd, plan.mediaHeader)) return error;
+  if (lv::OSErr error = ReadHandlerReference(*media.hdlr, handler)) return error;
+  if (handler.handlerType == 0) return RefuseValue(*media.hdlr, handler.handlerType);
   plan.handlerType = handler.handlerType;
   if (lv::OSErr error = FindIn(media.minf, kMediaInfoRows, info)) return error;
   if (lv::OSErr error = FindIn(info.dinf, kDataInfoRows, data)) return error;
@@ -112,26 +114,29 @@ lv::OSErr ReadMedia(const Cursor& mdia, const lvp::DataReference& given, TrackPl
   if (lv::OSErr error = ResolveDataReferences(data.dref, given, plan.references)) return error;
   if (lv::OSErr error = ReadSampleDescriptions(tables.stsd, plan.handlerType, plan.descriptions))
     return error;
-  return ParseSampleTables(tables, plan.descriptions.size(), plan.samples);
+  // Without a sample table the media has no samples.
+  if (!info.stbl) return lv::kNoErr;
+  return ParseSampleTables(*info.stbl, tables, plan.descriptions.size(), plan.samples);
 }
 
-lv::OSErr ReadTrackAtoms(lv::ByteCursor trak, TrackAtoms& atoms, TrackHeader& header) {
-  if (lv::OSErr error = FindChildren<TrackAtoms>(trak, kTrackRows, atoms)) return error;
-  if (!atoms.tkhd) return lv::kInvalidMovieResource;
-  if (lv::OSErr error = ParseTrackHeader(*atoms.tkhd, header)) return error;
-  return header.id != 0 ? lv::kNoErr : lv::kInvalidMovieResource;
+lv::OSErr ReadTrackBoxes(const ResourceBox& trak, TrackBoxes& boxes, lv::TrackHeaderBox& header) {
+  if (lv::OSErr error = FindChildren<TrackBoxes>(trak, kTrackRows, boxes)) return error;
+  if (!boxes.tkhd) return RefuseMissing(trak, box::kTkhd);
+  if (lv::OSErr error = ReadTrackHeader(*boxes.tkhd, header)) return error;
+  return header.trackID != 0 ? lv::kNoErr : RefuseValue(*boxes.tkhd, header.trackID);
 }
 
-lv::OSErr ReadTrack(lv::ByteCursor trak, const lvp::DataReference& given, TrackPlan& plan) {
-  TrackAtoms atoms;
-  EditAtomsFound edits;
-  if (lv::OSErr error = ReadTrackAtoms(trak, atoms, plan.header)) return error;
-  if (lv::OSErr error = ReadMedia(atoms.mdia, given, plan)) return error;
-  if (lv::OSErr error = FindIn(atoms.edts, kEditRows, edits)) return error;
+lv::OSErr ReadTrack(const ResourceBox& trak, const lvp::DataReference& given, TrackPlan& plan) {
+  TrackBoxes boxes;
+  EditBoxes edits;
+  if (lv::OSErr error = ReadTrackBoxes(trak, boxes, plan.header)) return error;
+  plan.tkhd = *boxes.tkhd;
+  if (lv::OSErr error = ReadMedia(trak, boxes.mdia, given, plan)) return error;
+  if (lv::OSErr error = FindIn(boxes.edts, kEditRows, edits)) return error;
   if (lv::OSErr error = ReadEditList(edits.elst, plan.edits)) return error;
-  if (lv::OSErr error = ReadLoadSettings(atoms.load, plan.load)) return error;
-  plan.udta = atoms.udta;
-  plan.tref = atoms.tref;
+  if (lv::OSErr error = ReadLoadSettings(boxes.load, plan.load)) return error;
+  plan.udta = boxes.udta;
+  plan.tref = boxes.tref;
   return lv::kNoErr;
 }
 
@@ -151,24 +156,26 @@ class TrackUndo {
   lv::TrackRecord* track_;
 };
 
-lv::TrackRecord* NewTrack(const TrackHeader& header, const TrackBuild& build) {
-  uint32_t id = header.id;
+lv::TrackRecord* NewTrack(const lv::TrackHeaderBox& header, const TrackBuild& build) {
+  uint32_t id = header.trackID;
   if (build.movie.TrackByID(id)) {
     id = 1;
     while (build.movie.TrackByID(id) || build.resourceIDs.contains(id)) ++id;
   }
-  return build.movie.NewTrackWithID(id, header.width, header.height, header.volume);
+  return build.movie.NewTrackWithID(id, lv::Fixed(header.width), lv::Fixed(header.height),
+                                    header.volume);
 }
 
 lv::OSErr FillTrack(const TrackPlan& plan, TrackBuild& build, lv::TrackRecord& track) {
-  track.SetEnabled(plan.header.enabled);
+  track.SetEnabled((plan.header.flags & lv::TrackHeaderBox::kEnabled) != 0);
   track.SetLayer(plan.header.layer);
-  track.SetMatrix(plan.header.matrix);
+  track.SetMatrix(MatrixOf(plan.header.matrix));
   if (plan.load) track.SetLoad(*plan.load);
   lv::MediaRecord* media = nullptr;
-  if (lv::OSErr error = track.CreateMedia(plan.handlerType, plan.mediaHeader.timeScale, media))
-    return error;
-  media->SetLanguage(plan.mediaHeader.language);
+  // The time scale was checked to fit.
+  lv::TimeScale scale = lv::TimeScale(plan.mediaHeader.timeScale);
+  if (lv::OSErr error = track.CreateMedia(plan.handlerType, scale, media)) return error;
+  media->SetLanguage(int16_t(plan.mediaHeader.language));
   for (const lvp::DataReference& reference : plan.references.references)
     media->AddDataReference(reference);
   for (const DescriptionBytes& description : plan.descriptions) media->AddDescription(description);
@@ -179,27 +186,29 @@ lv::OSErr FillTrack(const TrackPlan& plan, TrackBuild& build, lv::TrackRecord& t
 
 }  // namespace
 
-lv::OSErr ReadTrackID(lv::ByteCursor trak, uint32_t& id) {
-  TrackAtoms atoms;
-  TrackHeader header;
-  if (lv::OSErr error = ReadTrackAtoms(trak, atoms, header)) return error;
-  id = header.id;
+lv::OSErr ReadTrackID(const ResourceBox& trak, uint32_t& id) {
+  TrackBoxes boxes;
+  lv::TrackHeaderBox header;
+  if (lv::OSErr error = ReadTrackBoxes(trak, boxes, header)) return error;
+  id = header.trackID;
   return lv::kNoErr;
 }
 
-lv::OSErr BuildTrack(lv::ByteCursor trak, TrackBuild& build,
+lv::OSErr BuildTrack(const ResourceBox& trak, TrackBuild& build,
                      std::optional<PendingReferences>& references) {
   references.reset();
   TrackPlan plan;
   if (lv::OSErr error = ReadTrack(trak, build.given, plan)) return error;
-  if (build.byResourceID.contains(plan.header.id)) return lv::kInvalidMovieResource;
+  uint32_t id = plan.header.trackID;
+  // A second track of an ID the resource gave already.
+  if (build.byResourceID.contains(id)) return RefuseValue(plan.tkhd, id);
 
   lv::TrackRecord* track = NewTrack(plan.header, build);
-  if (!track) return lv::kInvalidMovieResource;
+  if (!track) return RefuseValue(plan.tkhd, id);
   TrackUndo undo(build.movie, *track);
   ThrowIfAllocationFails();  // filling allocates the track's tables
   if (lv::OSErr error = FillTrack(plan, build, *track)) return error;
-  build.byResourceID[plan.header.id] = track;
+  build.byResourceID[id] = track;
   undo.Keep();
   build.outside = build.outside || plan.references.outside;
   if (plan.tref) references = PendingReferences{track, *plan.tref};

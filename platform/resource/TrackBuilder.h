@@ -7,9 +7,9 @@
 #include <optional>
 #include <set>
 
-#include "base/ByteCursor.h"
 #include "host/HostTypes.h"
 #include "platform/movie/Movie.h"
+#include "platform/resource/ResourceBoxes.h"
 
 namespace lvp::resource {
 
@@ -27,11 +27,11 @@ struct TrackBuild {
 // The track's references ('tref'), read once every track is there.
 struct PendingReferences {
   lv::TrackRecord* from = nullptr;
-  lv::ByteCursor tref;
+  ResourceBox tref;
 };
 
 // The ID a track's header gives it; -2002 for a track without a readable header or with ID 0.
-[[nodiscard]] lv::OSErr ReadTrackID(lv::ByteCursor trak, uint32_t& id);
+[[nodiscard]] lv::OSErr ReadTrackID(const ResourceBox& trak, uint32_t& id);
 
 // Builds the track and adds it to `build.byResourceID`. It keeps the resource's track ID,
 // unless a track that the movie had before the build holds it: then it gets the lowest ID that
@@ -39,7 +39,7 @@ struct PendingReferences {
 // -2002 for a malformed track (no track or media header, no handler, a track ID of 0 or one
 // that the resource gives twice, and the faults of its tables); errors of the host's
 // conversions and memory are returned. On failure the movie is as it was.
-[[nodiscard]] lv::OSErr BuildTrack(lv::ByteCursor trak, TrackBuild& build,
+[[nodiscard]] lv::OSErr BuildTrack(const ResourceBox& trak, TrackBuild& build,
                                    std::optional<PendingReferences>& references);
 
 }  // namespace lvp::resource

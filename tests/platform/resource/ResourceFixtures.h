@@ -130,7 +130,7 @@ inline Box Stsd(std::initializer_list<Box> entries) {
   return b;
 }
 
-// The sample tables of one media, as lists; each becomes its atom.
+// The sample tables of one media, as lists; each becomes its box.
 struct Tables {
   std::vector<std::pair<uint32_t, uint32_t>> stts;  // count, duration
   std::optional<std::vector<std::pair<uint32_t, uint32_t>>> ctts;
@@ -279,12 +279,13 @@ struct ByteSource {
   explicit ByteSource(Bytes resource) : bytes(std::move(resource)) {}
   Bytes bytes;
   std::vector<std::pair<uint32_t, uint32_t>> reads;  // offset, length
-  lv::OSErr failWith = 0;                            // answered from the second read on
+  lv::OSErr failWith = 0;                            // answered from read number failFrom on
+  size_t failFrom = 2;
 
   static lv::OSErr Read(uint32_t offset, uint32_t length, void* destination, void* self) {
     auto* s = static_cast<ByteSource*>(self);
     s->reads.push_back({offset, length});
-    if (s->failWith && s->reads.size() > 1) return s->failWith;
+    if (s->failWith && s->reads.size() >= s->failFrom) return s->failWith;
     int64_t remaining = int64_t(s->bytes.size()) - int64_t(offset);
     if (remaining < 0) return lv::kParamErr;
     size_t n = size_t(std::min<int64_t>(remaining, length));
@@ -302,14 +303,18 @@ struct Build {
   lv::OSErr error = 0;
   lv::Boolean note = 0xEE;
 };
-inline Build BuildInto(lv::Movie movie, const Bytes& resource, int32_t flags = 0x40,
+inline Build BuildInto(lv::Movie movie, ByteSource& source, int32_t flags = 0x40,
                        const std::string& path = kMoviePath) {
-  ByteSource source{resource};
   auto alias = AliasOf(path);
   Build result;
   result.error = lvp::HostBuildMovieFromResource(&movie, flags, &result.note, &ByteSource::Read,
                                                  &source, alias.get(), "alis"_4cc);
   return result;
+}
+inline Build BuildInto(lv::Movie movie, const Bytes& resource, int32_t flags = 0x40,
+                       const std::string& path = kMoviePath) {
+  ByteSource source{resource};
+  return BuildInto(movie, source, flags, path);
 }
 
 }  // namespace restest

@@ -51,7 +51,7 @@ TEST(ResourceReading, ASizeBeyondTheResourceIsMalformedWithoutBeingBelieved) {
   EXPECT_LE(asked, 8 + lvp::resource::kResourcePiece);
 }
 
-TEST(ResourceReading, PassesOverAtomsBeforeTheMovieByTheirHeaders) {
+TEST(ResourceReading, PassesOverBoxesBeforeTheMovieByTheirHeaders) {
   Bytes skipped = Box("free").Zeros(100000).Build();
   Bytes moov = Moov(Mvhd(600), {Trak(Tkhd(1), SoundMedia())});
   ByteSource source{lvtest::Concat({skipped, moov})};
@@ -63,40 +63,15 @@ TEST(ResourceReading, PassesOverAtomsBeforeTheMovieByTheirHeaders) {
   EXPECT_EQ(source.reads[1], (std::pair<uint32_t, uint32_t>{uint32_t(skipped.size()), 8}));
 }
 
-struct Refusal {
-  const char* name;
-  Bytes resource;
-  lv::OSErr failWith;
-  lv::OSErr expected;
-};
-
-void PrintTo(const Refusal& c, std::ostream* os) {
-  *os << c.name;
-}
-
-class RefusedResources : public testing::TestWithParam<Refusal> {};
-
-TEST_P(RefusedResources, GiveTheirError) {
-  ByteSource source{GetParam().resource};
-  source.failWith = GetParam().failWith;
+// Malformed resources, the reader's among them, are in MalformedResourceTest.cpp; an error of
+// the reader's own is returned as it is.
+TEST(ResourceReading, AReaderErrorIsReturnedAsItIs) {
+  ByteSource source{Moov(Mvhd(600), {})};
+  source.failWith = lv::kIoErr;
   lvp::MovieOwner movie = lvp::MakeMovie();
-  EXPECT_EQ(BuildFrom(source, movie.get()), GetParam().expected);
+  EXPECT_EQ(BuildFrom(source, movie.get()), lv::kIoErr);
   EXPECT_EQ(movie->TrackCount(), 0u);
+  EXPECT_FALSE(lvp::HostTakeMovieBuildFailure(nullptr));
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RefusedResources,
-    testing::Values(Refusal{"Empty", {}, 0, lv::kInvalidMovieResource},
-                    Refusal{"HalfAHeader", {0, 0, 0, 9, 'm'}, 0, lv::kInvalidMovieResource},
-                    Refusal{"NoMovieAtom", Box("free").Zeros(20).Build(), 0,
-                            lv::kInvalidMovieResource},
-                    Refusal{"AtomBeforeTheMoviePassesTheEnd", Box("free").DeclaredSize(400).Build(),
-                            0, lv::kInvalidMovieResource},
-                    Refusal{"MovieAtomSizeBelowItsHeader",
-                            {0, 0, 0, 4, 'm', 'o', 'o', 'v'},
-                            0,
-                            lv::kInvalidMovieResource},
-                    Refusal{"ReaderFails", Moov(Mvhd(600), {}), lv::kIoErr, lv::kIoErr}),
-    [](const testing::TestParamInfo<Refusal>& info) { return info.param.name; });
 
 }  // namespace
