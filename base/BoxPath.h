@@ -3,11 +3,31 @@
 // Fixed storage, so that keeping a path costs a walker no allocation.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <string>
 
+#include "base/FourCCs.h"
+
 namespace lv {
+
+// The boxes a parent holds at most one of, whatever reads them: their steps carry no ordinal,
+// so that every reader names a box the same way ("moov/mvhd", but "moov/trak[2]").
+constexpr FourCC kBoxesOncePerParent[] = {
+    box::kMvhd, box::kTkhd, box::kTref, box::kEdts, box::kElst, box::kMdia, box::kMdhd,
+    box::kHdlr, box::kMinf, box::kVmhd, box::kSmhd, box::kHmhd, box::kNmhd, box::kGmhd,
+    box::kGmin, box::kDinf, box::kDref, box::kStbl, box::kStsd, box::kStts, box::kCtts,
+    box::kStss, box::kStsc, box::kStsz, box::kStz2, box::kStco, box::kCo64, box::kSdtp,
+    box::kUdta, box::kMeta, box::kMvex, box::kMehd, box::kMfhd, box::kTfhd, box::kEsds,
+    box::kAvcC, box::kDamr, box::kD263, box::kWave, box::kMoov, box::kLoad,
+};
+
+constexpr bool IsOncePerParent(uint32_t type) {
+  return std::find(std::begin(kBoxesOncePerParent), std::end(kBoxesOncePerParent), type) !=
+         std::end(kBoxesOncePerParent);
+}
 
 class BoxPath {
  public:
@@ -17,8 +37,9 @@ class BoxPath {
   };
   static constexpr uint32_t kKeptDepth = 16;
 
+  // The ordinal is dropped for a box its parent holds at most one of.
   void Push(uint32_t type, uint32_t ordinal = 0) {
-    if (depth_ < kKeptDepth) steps_[depth_] = {type, ordinal};
+    if (depth_ < kKeptDepth) steps_[depth_] = {type, IsOncePerParent(type) ? 0 : ordinal};
     ++depth_;
   }
   void Pop() {

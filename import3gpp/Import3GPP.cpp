@@ -3,6 +3,7 @@
 #include "base/FourCCs.h"
 #include "fragments/FragmentDriver.h"
 #include "host/HostErrors.h"
+#include "host/HostOperations.h"
 #include "host/HostResources.h"
 #include "host/ImportFlags.h"
 #include "import3gpp/Brands.h"
@@ -29,6 +30,7 @@ struct ImportRun {
   int32_t* outFlags;
   UniqueComponent handler;
   UniqueHandle resource;
+  TranslationReport report;  // why the movie box could not be read, and where its boxes were
 };
 
 OSErr OpenDataHandler(ImportRun& run) {
@@ -56,22 +58,35 @@ OSErr TranslateMovieBox(Eat3GPPInstance& instance, ImportRun& run) {
   run.resource.reset(instance.movieBox);
   instance.movieBox = nullptr;
   Handle resource = run.resource.get();  // the run owns it while it is rewritten
-  OSErr error =
-      TranslateMovieResource(&resource, instance.self, instance.brand, ImportsLeniently());
+  run.report.movieOffset = uint64_t(instance.movieBoxOffset);
+  OSErr error = TranslateMovieResource(&resource, instance.self, instance.brand, ImportsLeniently(),
+                                       &run.report);
   if (resource != run.resource.get()) {  // rewritten: the movie box is released already
     (void)run.resource.release();
     run.resource.reset(resource);
   }
+  if (error == kInvalidMovieResource && run.report.failure)
+    PostMalformedBox(instance.self, run.report.failure,
+                     run.report.movieOffset + run.report.failure.offset);
   return error;
 }
 
 // The media data stay in the file: the host finds them through the import's data reference.
-OSErr BuildMovie(ImportRun& run) {
+OSErr BuildMovie(const Eat3GPPInstance& instance, ImportRun& run) {
   MovieResourceSource source{run.resource.get(), uint32_t(HostHandleLength(run.resource.get()))};
   int32_t flags = kBuildIntoMovie | (HostGetMovieActive(run.movie) ? kBuildMovieActive : 0);
   Boolean note = 0;
-  return HostBuildMovieFromResource(&run.movie, flags, &note, &ReadMovieResourceBytes, &source,
-                                    run.dataRef, run.dataRefType);
+  OSErr error = HostBuildMovieFromResource(&run.movie, flags, &note, &ReadMovieResourceBytes,
+                                           &source, run.dataRef, run.dataRefType);
+  ParseFailure failure;
+  if (HostTakeMovieBuildFailure(&failure) && error == kInvalidMovieResource) {
+    // The resource's boxes lie elsewhere in the file's movie box; the one that failed is found
+    // again where it came from.
+    uint64_t source = run.report.SourceOffsetOf(failure.offset);
+    PostMalformedBox(instance.self, failure,
+                     run.report.movieOffset + (source == UINT64_MAX ? 0 : source));
+  }
+  return error;
 }
 
 // Only the operator families carry their user data in a property box.
@@ -107,7 +122,7 @@ OSErr ImportMovie(Eat3GPPInstance& instance, ImportRun& run) {
   if (OSErr error = ScanTopLevelBoxes(&instance, run.handler.get(), &position)) return error;
   if (!instance.movieBox) return kNoMovieFound;
   if (OSErr error = TranslateMovieBox(instance, run)) return error;
-  if (OSErr error = BuildMovie(run)) return error;
+  if (OSErr error = BuildMovie(instance, run)) return error;
   if (instance.brand == brand::kAmc && instance.tsmlBox) {
     if (OSErr error = ImportEmbeddedTsml(instance, run.movie)) return error;
   }
@@ -127,7 +142,7 @@ ComponentResult Import3GPP(Eat3GPPInstance* instance, Handle dataRef, FourCC dat
     return kParamErr;
   }
   if (outFlags) *outFlags = 0;
-  ImportRun run{dataRef, dataRefType, movie, inFlags, outFlags, nullptr, nullptr};
+  ImportRun run{dataRef, dataRefType, movie, inFlags, outFlags, nullptr, nullptr, {}};
   OSErr result = OpenDataHandler(run);
   if (result == 0) {
     HostClearImportMessages(nullptr);

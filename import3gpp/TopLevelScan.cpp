@@ -81,6 +81,8 @@ OSErr StoreMovieBox(Eat3GPPInstance& instance, DataHandler handler, const BoxAt&
   UniqueHandle copy;
   if (OSErr error = ReadBoxCopy(handler, box, &copy)) return error;
   Replace(instance.movieBox, copy.release());
+  // The copy has an 8-byte header whatever the box's own was.
+  instance.movieBoxOffset = box.start + int64_t(box.headerLength) - int64_t(kBoxHeaderSize);
   return 0;
 }
 

@@ -60,7 +60,7 @@ class MovieUndo {
 // Each child of 'tref' is a reference type listing track IDs; a reference to a track that was
 // not built (one passed over, or none of that ID) cannot be kept and is left out.
 lv::OSErr AddReferences(const PendingReferences& pending, const TrackBuild& build) {
-  Children kinds = Children::OfList(pending.tref);
+  Children kinds(pending.tref);
   ResourceBox kind;
   while (kinds.Next(kind)) {
     size_t bytes = kind.payload.Size();

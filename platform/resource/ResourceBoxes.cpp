@@ -64,14 +64,12 @@ lv::OSErr RefuseMissing(const ResourceBox& parent, lv::FourCC type) {
   return Refuse(failure);
 }
 
-Children::Children(const ResourceBox& parent, Numbered numbered)
+Children::Children(const ResourceBox& parent)
     : boxes_(parent.payload, kResourceBoxes),
       payloadOffset_(parent.offset + lv::kBoxHeaderSize),
-      parentPath_(parent.path),
-      numbered_(std::move(numbered)) {}
+      parentPath_(parent.path) {}
 
 uint32_t Children::OrdinalOf(lv::FourCC type) {
-  if (!numbered_ || !numbered_(type)) return 0;
   auto seen =
       std::find_if(seen_.begin(), seen_.end(), [type](const auto& s) { return s.first == type; });
   if (seen == seen_.end()) {

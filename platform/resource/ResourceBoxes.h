@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <span>
 #include <utility>
@@ -59,15 +58,9 @@ struct ResourceBox {
 // child's path when its header could be read, else the parent's, at the child's offset).
 class Children {
  public:
-  // Whether a child of a type is one of several that the parent may hold: then its path carries
-  // its ordinal among the siblings of its type.
-  using Numbered = std::function<bool(lv::FourCC)>;
-
-  Children(const ResourceBox& parent, Numbered numbered);
-  // Every child is numbered: the entries or items of a list.
-  static Children OfList(const ResourceBox& parent) {
-    return Children(parent, [](lv::FourCC) { return true; });
-  }
+  // A child's path carries its ordinal among the siblings of its type (lv::BoxPath drops it for
+  // a box of which a parent holds one).
+  explicit Children(const ResourceBox& parent);
 
   [[nodiscard]] bool Next(ResourceBox& child);
   lv::OSErr Error() const { return error_; }
@@ -80,8 +73,7 @@ class Children {
   lv::BoxIterator boxes_;
   uint64_t payloadOffset_;  // of the parent's payload in the resource
   lv::BoxPath parentPath_;
-  Numbered numbered_;
-  std::vector<std::pair<lv::FourCC, uint32_t>> seen_;  // children numbered so far, by type
+  std::vector<std::pair<lv::FourCC, uint32_t>> seen_;  // children so far, by type
   lv::OSErr error_ = lv::kNoErr;
 };
 
@@ -105,10 +97,7 @@ template <class Found>
       if (row.type == type) return &row;
     return nullptr;
   };
-  Children children(container, [rowOf](lv::FourCC type) {
-    const ChildRow<Found>* row = rowOf(type);
-    return row && row->list;
-  });
+  Children children(container);
   ResourceBox child;
   while (children.Next(child)) {
     const ChildRow<Found>* row = rowOf(child.type);
@@ -176,7 +165,7 @@ template <class Each>
   ResourceBox list = box;
   if (!list.payload.Seek(kEntryCountEnd))
     return Refuse(box, lv::ParseReason::kTooShort, kEntryCountEnd, box.payload.Size());
-  Children entries = Children::OfList(list);
+  Children entries(list);
   ResourceBox entry;
   for (uint32_t i = 0; i < count; ++i) {
     if (!entries.Next(entry)) {

@@ -56,7 +56,7 @@ lv::OSErr AddItem(const ResourceBox& item, lv::UserDataRecord& userData) {
 }  // namespace
 
 lv::OSErr AddUserData(const ResourceBox& udta, lv::UserDataRecord& userData) {
-  Children items = Children::OfList(udta);
+  Children items(udta);
   ResourceBox item;
   for (;;) {
     const lv::ByteCursor& rest = items.Rest();

@@ -45,7 +45,8 @@ ComponentImport ImportThroughComponent(const Bytes& file, lv::FourCC subtype,
                              static_cast<lv::TimeValue*>(nullptr), int32_t(0), &out.flags);
   for (int16_t severity = 1; severity <= 3; ++severity)
     out.pendingAfter += lv::HostCountImportMessages(nullptr, severity);
-  for (const lvp::Notice& notice : lvp::TakeNotices()) out.noticeCodes.push_back(notice.code);
+  out.notices = lvp::TakeNotices();
+  for (const lvp::Notice& notice : out.notices) out.noticeCodes.push_back(notice.code);
   return out;
 }
 

@@ -46,6 +46,7 @@ struct ComponentImport {
   lv::ComponentResult result = 0;
   int32_t flags = -1;
   std::vector<int32_t> noticeCodes;  // of every notice posted, in order
+  std::vector<lvp::Notice> notices;  // the same, whole
   int32_t pendingAfter = 0;          // import messages still pending afterwards
   lvp::MovieOwner movie = lvp::MakeMovie();
 };

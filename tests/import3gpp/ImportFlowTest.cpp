@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/HostErrors.h"
+#include "host/NoticeCodes.h"
 #include "import3gpp/TopLevelScan.h"
 #include "tests/import3gpp/ImportFixtures.h"
 #include "tests/support/ComponentHarness.h"
@@ -195,7 +196,9 @@ TEST(ImportFlow, ARejectedMovieBoxIsNotKept) {
   lv::ComponentResult rejected = import(noHeader, movie.get());
   EXPECT_NE(rejected, 0);
   EXPECT_NE(rejected, lv::kNoMovieFound);
-  EXPECT_TRUE(lvp::TakeNotices().empty());
+  std::vector<lvp::Notice> notices = lvp::TakeNotices();
+  ASSERT_EQ(notices.size(), 1u) << "only the box that stopped it";
+  EXPECT_EQ(notices[0].code, lv::kMalformedBox);
   EXPECT_EQ(movie->TrackCount(), 0u);
   EXPECT_FALSE(BrandOf(*movie).has_value()) << "recorded only for a movie that was built";
 

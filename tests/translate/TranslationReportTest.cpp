@@ -147,7 +147,7 @@ TEST(MalformedMovieBoxes, KeepTheirReasonPathAndOffset) {
       {"a size past the parent", pastParent, ParseReason::kPastParent,
        "moov/trak[1]/mdia/minf/stbl/stsz",
        OffsetOf(pastParent, {"moov", "trak", "mdia", "minf", "stbl", "stsz"}), 99, 20},
-      {"a movie header too short", shortMvhd, ParseReason::kTooShort, "moov/mvhd[1]",
+      {"a movie header too short", shortMvhd, ParseReason::kTooShort, "moov/mvhd",
        OffsetOf(shortMvhd, {"moov", "mvhd"}), 24, 20},
       {"a track header too short", shortTkhd, ParseReason::kTooShort, "moov/trak[1]/tkhd",
        OffsetOf(shortTkhd, {"moov", "trak", "tkhd"}), 92, 72},
@@ -403,7 +403,7 @@ TEST(LeftoverBytes, AreNotedOncePerBoxWithItsPathOffsetAndCount) {
     return path;
   };
   const LeftoverCase cases[] = {
-      {"mvhd", Moov({Mvhd().Zeros(3), Trak({Tkhd()})}), {"moov", "mvhd"}, "moov/mvhd[1]", "3"},
+      {"mvhd", Moov({Mvhd().Zeros(3), Trak({Tkhd()})}), {"moov", "mvhd"}, "moov/mvhd", "3"},
       {"tkhd",
        Moov({Mvhd(), Trak({Tkhd().Zeros(2)})}),
        {"moov", "trak", "tkhd"},
@@ -422,7 +422,7 @@ TEST(LeftoverBytes, AreNotedOncePerBoxWithItsPathOffsetAndCount) {
       {"smhd",
        MovieWithInfo("soun", {Smhd().Zeros(1)}),
        {"moov", "trak", "mdia", "minf", "smhd"},
-       "moov/trak[1]/mdia/minf/smhd[1]",
+       "moov/trak[1]/mdia/minf/smhd",
        "1"},
       {"nmhd",
        MovieWithInfo("text", {Nmhd().Zeros(4)}),

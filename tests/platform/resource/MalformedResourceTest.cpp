@@ -122,13 +122,13 @@ const Case kCases[] = {
      {kLargeSize, "moov/trak[1]/udta", {"udta"}, 1}},
     {"ChildOfSizeZero",
      [] { return OneTrack(Trak(Tkhd(1), SoundMedia(), {Box("free").DeclaredSize(0)})); },
-     {kSizeZero, "moov/trak[1]/free", {"free"}}},
+     {kSizeZero, "moov/trak[1]/free[1]", {"free"}}},
     {"ChildBelowItsHeader",
      [] {
        return OneTrack(
            Box("trak").Child(Tkhd(1)).Child(SoundMedia()).Raw(HeaderDeclaring(7, "free")));
      },
-     {kSizeBelowHeader, "moov/trak[1]/free", {"free"}, 7}},
+     {kSizeBelowHeader, "moov/trak[1]/free[1]", {"free"}, 7}},
     {"ChildPassingItsContainer",
      [] { return OneTrack(Trak(Tkhd(1), SoundMedia(), {Box("udta").DeclaredSize(400)})); },
      {kPastParent, "moov/trak[1]/udta", {"udta"}, 400, 8}},
