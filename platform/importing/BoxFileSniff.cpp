@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "base/BoxReader.h"
+#include "base/FourCCs.h"
 #include "platform/PlatformOps.h"
 
 namespace lvp {
@@ -14,7 +15,7 @@ namespace {
 using namespace lv::fourcc_literals;
 
 // The boxes that a file cut short may declare longer than what is there.
-constexpr lv::FourCC kLongBoxes[] = {"mdat"_4cc, "moov"_4cc, "moof"_4cc};
+constexpr lv::FourCC kLongBoxes[] = {lv::box::kMdat, lv::box::kMoov, lv::box::kMoof};
 
 struct HandleReleaser {
   void operator()(char** h) const { HostReleaseHandle(h); }
