@@ -108,6 +108,18 @@ struct BoxFault {
   uint64_t room = 0;      // the bytes from its start to the parent's end
 };
 
+// The failure a malformed child makes, at its offset in the parent: the size its header declares
+// (none for a header cut off) and the bytes from its start to the parent's end. The caller adds
+// the path.
+inline ParseFailure FailureOf(const BoxFault& fault) {
+  ParseFailure failure;
+  failure.reason = fault.reason;
+  failure.offset = fault.offset;
+  if (fault.reason != ParseReason::kHeaderTruncated) failure.needed = fault.declared;
+  failure.held = fault.room;
+  return failure;
+}
+
 // The children of a box in memory, one by one. Next gives each child whole, cut to its bytes;
 // it answers false at the end (Fault() empty) or at a malformed child (Fault() says why), and
 // then stays where it is.

@@ -153,7 +153,10 @@ inline std::string DescribeParseReason(const ParseFailure& f) {
     case ParseReason::kTrailingBytes:
       return parse_text::CountedText(f.held, "byte follows", "bytes follow") + " the box's fields";
     case ParseReason::kBadValue:
-      return "a field holds a value that cannot be used (" + GroupedNumber(f.needed) + ")";
+      // The value may be a signed field's (a media time below -1).
+      return "a field holds a value that cannot be used (" +
+             (int64_t(f.needed) < 0 ? "-" + GroupedNumber(0 - f.needed) : GroupedNumber(f.needed)) +
+             ")";
     case ParseReason::kReadFailed:
       return "the bytes could not be read";
   }

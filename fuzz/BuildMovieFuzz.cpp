@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/ParseFailure.h"
 #include "fuzz/FuzzSupport.h"
+#include "host/HostErrors.h"
 #include "host/HostOperations.h"
 #include "host/ImportFlags.h"
 #include "import3gpp/MovieResourceSource.h"
@@ -27,6 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   lvfuzz::Require(built == movie.get(), "the movie built into stays the caller's");
   if (error != 0)
     lvfuzz::Require(movie->TrackCount() == 0, "a failed build leaves the movie as it was");
+  lv::ParseFailure failure;
+  bool kept = lv::HostTakeMovieBuildFailure(&failure);
+  lvfuzz::Require(kept == (error == lv::kInvalidMovieResource),
+                  "a failure is kept exactly when the build finds the resource malformed");
+  lvfuzz::Require(!kept || failure.reason != lv::ParseReason::kNone, "a kept failure has a reason");
+  lvfuzz::Require(!lv::HostTakeMovieBuildFailure(&failure), "a failure is taken once");
   lvfuzz::UseMovie(*movie);
   return 0;
 }

@@ -46,17 +46,15 @@ AtomHandlerEntry* FindRow(AtomHandlerEntry* table, int rowCount, FourCC type) {
 // step has ordinal 0 when a row of the table takes one child of its type.
 OSErr RecordChildFault(MovieRewriter* r, uint32_t first, const BoxFault& fault,
                        AtomHandlerEntry* table = nullptr, int rowCount = 0) {
-  ParseFailure failure = FailureHere(r);
+  ParseFailure failure = FailureOf(fault);
+  failure.path = FailureHere(r).path;
   uint32_t at = first + uint32_t(fault.offset);
   if (fault.reason != ParseReason::kHeaderTruncated) {
     const AtomHandlerEntry* row = FindRow(table, rowCount, fault.type);
     bool once = row && (row->flags & kAtomOnce);
     failure.path.Push(fault.type, once ? 0 : OrdinalAmongSiblings(r, first, at, fault.type));
   }
-  failure.reason = fault.reason;
   failure.offset = at;
-  failure.needed = fault.declared;
-  failure.held = fault.room;
   return RecordFailure(r, failure);
 }
 

@@ -16,26 +16,6 @@ lv::ParseFailure FailureAt(const ResourceBox& box, lv::ParseReason reason) {
   return failure;
 }
 
-// The sizes of a malformed child as the iterator met it: what its header declares, and the
-// bytes from its start to its parent's end.
-lv::ParseFailure FailureOf(const lv::BoxFault& fault) {
-  lv::ParseFailure failure;
-  failure.reason = fault.reason;
-  switch (fault.reason) {
-    case lv::ParseReason::kHeaderTruncated:
-      failure.held = fault.room;
-      break;
-    case lv::ParseReason::kPastParent:
-      failure.needed = fault.declared;
-      failure.held = fault.room;
-      break;
-    default:
-      failure.needed = fault.declared;
-      break;
-  }
-  return failure;
-}
-
 }  // namespace
 
 lv::OSErr Refuse(const lv::ParseFailure& failure) {
@@ -91,7 +71,7 @@ bool Children::Next(ResourceBox& child) {
   }
   const lv::BoxFault& fault = boxes_.Fault();
   if (fault.reason == lv::ParseReason::kNone) return false;
-  lv::ParseFailure failure = FailureOf(fault);
+  lv::ParseFailure failure = lv::FailureOf(fault);
   failure.path = parentPath_;
   // A header cut off has no type: the failure is the parent's, at the stray bytes.
   if (fault.reason != lv::ParseReason::kHeaderTruncated)

@@ -119,16 +119,16 @@ const Case kCases[] = {
        Bytes wide = Box("udta").U32(0).Build64();
        return OneTrack(Box("trak").Child(Tkhd(1)).Child(SoundMedia()).Raw(wide));
      },
-     {kLargeSize, "moov/trak[1]/udta", {"udta"}, 1}},
+     {kLargeSize, "moov/trak[1]/udta", {"udta"}, 1, 20}},
     {"ChildOfSizeZero",
      [] { return OneTrack(Trak(Tkhd(1), SoundMedia(), {Box("free").DeclaredSize(0)})); },
-     {kSizeZero, "moov/trak[1]/free[1]", {"free"}}},
+     {kSizeZero, "moov/trak[1]/free[1]", {"free"}, 0, 8}},
     {"ChildBelowItsHeader",
      [] {
        return OneTrack(
            Box("trak").Child(Tkhd(1)).Child(SoundMedia()).Raw(HeaderDeclaring(7, "free")));
      },
-     {kSizeBelowHeader, "moov/trak[1]/free[1]", {"free"}, 7}},
+     {kSizeBelowHeader, "moov/trak[1]/free[1]", {"free"}, 7, 8}},
     {"ChildPassingItsContainer",
      [] { return OneTrack(Trak(Tkhd(1), SoundMedia(), {Box("udta").DeclaredSize(400)})); },
      {kPastParent, "moov/trak[1]/udta", {"udta"}, 400, 8}},
