@@ -86,8 +86,17 @@ constexpr ReasonRow kReasonNames[] = {
     {ParseReason::kReadFailed, "readFailed"},
 };
 
+// The pieces one after the other. Appended in turn: GCC 12 at -O3 takes a chain of + on strings
+// for an overlapping copy.
+template <class... Pieces>
+std::string Join(const Pieces&... pieces) {
+  std::string text;
+  (text += ... += pieces);
+  return text;
+}
+
 inline std::string CountedText(uint64_t count, const char* one, const char* many) {
-  return GroupedNumber(count) + " " + (count == 1 ? one : many);
+  return Join(GroupedNumber(count), " ", count == 1 ? one : many);
 }
 
 }  // namespace parse_text
@@ -115,48 +124,47 @@ inline std::string ByteCountText(uint64_t bytes) {
   long double value = (long double)bytes / 1024;
   size_t unit = 0;
   for (; unit + 1 < std::size(kUnits) && value >= 1023.5L; ++unit) value /= 1024;
-  return GroupedNumber(uint64_t(value + 0.5L)) + " " + kUnits[unit];
+  return parse_text::Join(GroupedNumber(uint64_t(value + 0.5L)), " ", kUnits[unit]);
 }
 
 inline std::string DescribeParseReason(const ParseFailure& f) {
+  using parse_text::CountedText;
+  using parse_text::Join;
   switch (f.reason) {
     case ParseReason::kNone:
       return "no failure";
     case ParseReason::kHeaderTruncated:
-      return "the box header is cut off (" + parse_text::CountedText(f.held, "byte", "bytes") +
-             " left)";
+      return Join("the box header is cut off (", CountedText(f.held, "byte", "bytes"), " left)");
     case ParseReason::kSizeBelowHeader:
-      return "the box declares " + parse_text::CountedText(f.needed, "byte", "bytes") +
-             ", less than its header";
+      return Join("the box declares ", CountedText(f.needed, "byte", "bytes"),
+                  ", less than its header");
     case ParseReason::kSizeZero:
       return "the box declares size 0, which is not allowed here";
     case ParseReason::kLargeSize:
       return "the box declares a 64-bit size, which is not allowed here";
     case ParseReason::kPastParent:
-      return "the box declares " + ByteCountText(f.needed) + ", its parent holds " +
-             ByteCountText(f.held);
+      return Join("the box declares ", ByteCountText(f.needed), ", its parent holds ",
+                  ByteCountText(f.held));
     case ParseReason::kPayloadTooLarge:
-      return "the box declares " + ByteCountText(f.needed) + ", more than can be read";
+      return Join("the box declares ", ByteCountText(f.needed), ", more than can be read");
     case ParseReason::kTooShort:
-      return "the box ends before its fields do (needs " +
-             parse_text::CountedText(f.needed, "byte", "bytes") + ", holds " +
-             GroupedNumber(f.held) + ")";
+      return Join("the box ends before its fields do (needs ",
+                  CountedText(f.needed, "byte", "bytes"), ", holds ", GroupedNumber(f.held), ")");
     case ParseReason::kEntriesBeyondBox:
-      return parse_text::CountedText(f.entries, "entry needs ", "entries need ") +
-             ByteCountText(f.needed) + ", the box holds " + ByteCountText(f.held);
+      return Join(CountedText(f.entries, "entry needs ", "entries need "), ByteCountText(f.needed),
+                  ", the box holds ", ByteCountText(f.held));
     case ParseReason::kWrongVersion:
-      return "version " + std::to_string(f.needed) + " is not known";
+      return Join("version ", std::to_string(f.needed), " is not known");
     case ParseReason::kRepeated:
       return "the box appears a second time, where one is allowed";
     case ParseReason::kMissing:
       return "a required box is missing";
     case ParseReason::kTrailingBytes:
-      return parse_text::CountedText(f.held, "byte follows", "bytes follow") + " the box's fields";
+      return Join(CountedText(f.held, "byte follows", "bytes follow"), " the box's fields");
     case ParseReason::kBadValue:
       // The value may be a signed field's (a media time below -1).
-      return "a field holds a value that cannot be used (" +
-             (int64_t(f.needed) < 0 ? "-" + GroupedNumber(0 - f.needed) : GroupedNumber(f.needed)) +
-             ")";
+      return Join("a field holds a value that cannot be used (", int64_t(f.needed) < 0 ? "-" : "",
+                  GroupedNumber(int64_t(f.needed) < 0 ? 0 - f.needed : f.needed), ")");
     case ParseReason::kReadFailed:
       return "the bytes could not be read";
   }
@@ -164,8 +172,8 @@ inline std::string DescribeParseReason(const ParseFailure& f) {
 }
 
 inline std::string DescribeParseFailure(const ParseFailure& f, uint64_t baseOffset) {
-  std::string where = f.path.Empty() ? "the box" : f.path.Text();
-  return where + " at " + GroupedNumber(baseOffset + f.offset) + ": " + DescribeParseReason(f);
+  return parse_text::Join(f.path.Empty() ? "the box" : f.path.Text(), " at ",
+                          GroupedNumber(baseOffset + f.offset), ": ", DescribeParseReason(f));
 }
 
 }  // namespace lv
