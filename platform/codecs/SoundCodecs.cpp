@@ -197,11 +197,7 @@ struct SoundCodec {
   uint8_t codedBits;    // of a channel's sample where the coding fixes them; 0 for none
 };
 
-// G.711 sound is a byte a sample, and counted as uncompressed sound is.
-void ReadG711(const SoundEntry& entry, CodecFacts& facts) {
-  CountFrames(entry, facts);
-}
-
+// G.711 sound, a byte a sample, is counted a frame at a time as uncompressed sound is.
 constexpr SoundCodec kSoundCodecs[] = {
     {lv::format::kSamr, "AMR-NB", "amr_nb", nullptr, 8000, 0},
     {lv::format::kSawb, "AMR-WB", "amr_wb", nullptr, 16000, 0},
@@ -219,8 +215,8 @@ constexpr SoundCodec kSoundCodecs[] = {
     {lv::format::kFl32, "PCM", nullptr, ReadPcm, 0, 0},
     {lv::format::kFl64, "PCM", nullptr, ReadPcm, 0, 0},
     {lv::format::kLpcm, "PCM", nullptr, ReadPcm, 0, 0},
-    {lv::format::kUlaw, "G.711 \xC2\xB5-law", "pcm_mulaw", ReadG711, 0, 8},
-    {lv::format::kAlaw, "G.711 A-law", "pcm_alaw", ReadG711, 0, 8},
+    {lv::format::kUlaw, "G.711 \xC2\xB5-law", "pcm_mulaw", CountFrames, 0, 8},
+    {lv::format::kAlaw, "G.711 A-law", "pcm_alaw", CountFrames, 0, 8},
     {lv::format::kIma4, "IMA ADPCM", "adpcm_ima_qt", nullptr, 0, 4},
     {lv::format::kAlac, "ALAC", "alac", ReadAlac, 0, 0},
     {lv::format::kMp3, "MP3", "mp3", nullptr, 0, 0},
