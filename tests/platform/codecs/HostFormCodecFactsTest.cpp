@@ -230,8 +230,11 @@ Box Timecode(uint32_t flags, uint32_t scale, uint32_t frameDuration, uint8_t fra
       .U8(0);
 }
 
+// An 'enda' box saying little-endian, in a 'wave' box as the host's form keeps it.
 Box LittleEndian(Box entry) {
-  return entry.Child(Box("wave").Child(Box("frma").Code("fl32")).Child(Box("enda").U16(1)));
+  Bytes bytes = entry.Build();
+  Box frma = Box("frma").Raw(Bytes(bytes.begin() + 4, bytes.begin() + 8));
+  return entry.Child(Box("wave").Child(frma).Child(Box("enda").U16(1)));
 }
 
 Box Mpeg1Audio() {
@@ -298,6 +301,17 @@ std::vector<Case> Cases() {
         .channels = 2,
         .bitsPerSample = 32,
         .sampleFormat = "32-bit float little-endian",
+        .bytesPerFrame = 8}},
+      {"fl64 of version 1 made little-endian",
+       "soun"_4cc,
+       LittleEndian(SoundEntryV1("fl64", 1, 8000, 16, {1, 8, 8, 2})),
+       {},
+       {.name = "PCM",
+        .id = "pcm_f64le",
+        .sampleRate = 8000,
+        .channels = 1,
+        .bitsPerSample = 64,
+        .sampleFormat = "64-bit float little-endian",
         .bytesPerFrame = 8}},
       {"in32 of version 0",
        "soun"_4cc,
