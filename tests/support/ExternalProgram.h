@@ -14,6 +14,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace lvtest {
 
@@ -70,6 +71,26 @@ inline ProbeLine ParseProbeLine(const std::string& line) {
       parsed.fields[field.substr(0, equals)] = field.substr(equals + 1);
   }
   return parsed;
+}
+
+// The fields ffprobe gives of each stream of the file for its -show_entries argument
+// ("stream=codec_name,width:stream_tags=timecode" gives "codec_name", "width" and
+// "tag:timecode"), in stream order; none when ffprobe fails.
+using StreamFields = std::map<std::string, std::string>;
+inline std::optional<std::vector<StreamFields>> ProbeStreamFields(
+    const std::filesystem::path& ffprobe, const std::filesystem::path& file,
+    const std::string& entries) {
+  CommandResult probe =
+      RunCommand(ShellQuoted(ffprobe.string()) + " -v error -show_entries " + ShellQuoted(entries) +
+                 " -of compact " + ShellQuoted(file.string()));
+  if (probe.exitStatus != 0) return std::nullopt;
+  std::vector<StreamFields> streams;
+  std::stringstream lines(probe.output);
+  for (std::string line; std::getline(lines, line);) {
+    ProbeLine parsed = ParseProbeLine(line);
+    if (parsed.section == "stream") streams.push_back(parsed.fields);
+  }
+  return streams;
 }
 
 }  // namespace lvtest

@@ -25,13 +25,20 @@ std::string ChannelsText(uint32_t channels) {
   return std::to_string(channels) + " channels";
 }
 
+std::string RateText(uint32_t sampleRate) {
+  return std::to_string(sampleRate) + " Hz";
+}
+
 struct Kind {
   lv::FourCC handlerType;
   const char* word;
 };
 
-constexpr Kind kKinds[] = {
-    {"vide"_4cc, "Video"}, {"soun"_4cc, "Audio"}, {"text"_4cc, "Text"}, {"sbtl"_4cc, "Text"}};
+constexpr Kind kKinds[] = {{"vide"_4cc, "Video"},
+                           {"soun"_4cc, "Audio"},
+                           {"text"_4cc, "Text"},
+                           {"sbtl"_4cc, "Text"},
+                           {"tmcd"_4cc, "Timecode"}};
 
 struct Escape {
   char character;
@@ -68,8 +75,17 @@ std::string QuotedLine(const std::string& text) {
 
 std::string CodecText(const lvp::CodecFacts& codec) {
   std::string text = codec.name;
+  if (codec.sampleFormat) text += " " + *codec.sampleFormat;
   if (codec.profile) text += " " + *codec.profile;
   if (codec.level) text += "@L" + *codec.level;
+  return text;
+}
+
+std::optional<std::string> UncompressedSoundText(const lvp::CodecFacts& codec) {
+  if (!codec.sampleFormat) return std::nullopt;
+  std::string text = CodecText(codec);
+  if (codec.sampleRate) text += ", " + RateText(*codec.sampleRate);
+  if (codec.channels) text += ", " + ChannelsText(*codec.channels);
   return text;
 }
 
@@ -78,8 +94,9 @@ std::vector<std::string> StreamDetails(const StreamFacts& stream) {
   const lvp::CodecFacts& c = stream.codec;
   if (c.width && c.height)
     details.push_back(std::to_string(*c.width) + "x" + std::to_string(*c.height));
+  if (stream.startTimecode) details.push_back("start " + *stream.startTimecode);
   if (stream.frameRate) details.push_back(Printed("%.4g fps", *stream.frameRate));
-  if (c.sampleRate) details.push_back(std::to_string(*c.sampleRate) + " Hz");
+  if (c.sampleRate) details.push_back(RateText(*c.sampleRate));
   if (c.channels) details.push_back(ChannelsText(*c.channels));
   if (stream.bitRate) details.push_back(BitRateText(*stream.bitRate));
   return details;

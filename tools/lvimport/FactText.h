@@ -1,6 +1,7 @@
 // Stream facts and times in the words people read, shared by the tree and the summary.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,10 +9,15 @@
 
 namespace lvimport {
 
-// "H.264 Constrained Baseline@L1b", "AAC LC", "AMR-NB".
+// "H.264 Constrained Baseline@L1b", "AAC LC", "AMR-NB", "PCM signed 16-bit little-endian".
 std::string CodecText(const lvp::CodecFacts& codec);
 
-// "176x144", "15 fps", "8000 Hz", "mono", "67.6 kb/s": what the stream says, in that order.
+// Uncompressed sound in the words peers use: "PCM signed 16-bit little-endian, 8000 Hz, mono";
+// none for other codings.
+std::optional<std::string> UncompressedSoundText(const lvp::CodecFacts& codec);
+
+// "176x144", "start 01:00:00:00", "15 fps", "8000 Hz", "mono", "67.6 kb/s": what the stream
+// says, in that order.
 std::vector<std::string> StreamDetails(const StreamFacts& stream);
 
 // "67.6 kb/s".

@@ -2,10 +2,14 @@
 // with the printer's RapidJSON writer. Every text here is UTF-8 by construction.
 #pragma once
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <variant>
 
+#include "base/FourCCs.h"
+#include "tools/lvimport/FactText.h"
 #include "tools/lvimport/MovieWalk.h"
 
 namespace lvimport::json_facts {
@@ -32,21 +36,47 @@ void Optional(Writer& json, std::string_view key, const std::optional<T>& value)
     json.Uint64(*value);
 }
 
-// {"name", "profile", "level", "width", "height", "frameRate", "sampleRate", "channels",
-// "bitRate"}, each but the name only when the stream says it.
+// The formats of the 3GPP family that the codec object described before the host read its own
+// form. The JSON is an interface: their objects keep the keys they had then, and the keys that
+// came with the host's form are written for every other format.
+inline constexpr lv::FourCC kFormatsOfTheFirstKeys[] = {
+    lv::format::kH263, lv::format::kS263, lv::format::kMp4v, lv::format::kAvc1,
+    lv::format::kAvc3, lv::format::kHvc1, lv::format::kHev1, lv::format::kSamr,
+    lv::format::kSawb, lv::format::kMp4a, lv::format::kSqcp, lv::format::kQclp,
+    lv::format::kSevc, lv::format::kSsmv, lv::format::kOpus, lv::format::kTx3g,
+};
+
+inline bool HasTheFirstKeysOnly(lv::FourCC format) {
+  return std::find(std::begin(kFormatsOfTheFirstKeys), std::end(kFormatsOfTheFirstKeys), format) !=
+         std::end(kFormatsOfTheFirstKeys);
+}
+
+// {"name", "id", "profile", "level", "width", "height", "depth", "frameRate", "startTimecode",
+// "sampleRate", "channels", "bitsPerSample", "description", "bitRate"}, each but the name only
+// when the stream says it; "id", "depth", "startTimecode", "bitsPerSample" and "description"
+// (uncompressed sound in words) not for the formats of the first keys.
 template <class Writer>
 void Codec(Writer& json, const StreamFacts& stream) {
   const lvp::CodecFacts& c = stream.codec;
+  bool later = !HasTheFirstKeysOnly(stream.format);
+  auto optionalLater = [&json, later](std::string_view key, const auto& value) {
+    if (later) Optional(json, key, value);
+  };
   json.StartObject();
   Key(json, "name");
   Text(json, c.name);
+  optionalLater("id", c.id);
   Optional(json, "profile", c.profile);
   Optional(json, "level", c.level);
   Optional(json, "width", c.width);
   Optional(json, "height", c.height);
+  optionalLater("depth", c.depth);
   Optional(json, "frameRate", stream.frameRate);
+  optionalLater("startTimecode", stream.startTimecode);
   Optional(json, "sampleRate", c.sampleRate);
   Optional(json, "channels", c.channels);
+  optionalLater("bitsPerSample", c.bitsPerSample);
+  optionalLater("description", UncompressedSoundText(c));
   Optional(json, "bitRate", stream.bitRate);
   json.EndObject();
 }

@@ -82,9 +82,11 @@ struct MediaFacts {
 
 // What a media's stream is: its coding, from the first description, and its rates.
 struct StreamFacts {
+  lv::FourCC format = 0;  // of the first description
   lvp::CodecFacts codec;
-  std::optional<double> frameRate;  // of a video media: constant, else the average
+  std::optional<double> frameRate;  // of a video media: constant, else the average; of a timecode
   std::optional<double> bitRate;    // bits a second over the media's duration
+  std::optional<std::string> startTimecode;  // of a timecode media, from its first sample
 };
 
 struct TrackFacts {

@@ -1,6 +1,5 @@
 #include "tools/lvimport/SampleTexts.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "base/ByteCursor.h"
@@ -23,25 +22,16 @@ std::optional<std::string> TextOfSample(std::span<const uint8_t> bytes) {
 }
 
 SampleTexts::SampleTexts(const lv::MediaRecord& media)
-    : isText_(media.HandlerType() == "text"_4cc || media.HandlerType() == "sbtl"_4cc) {
-  if (!isText_ || media.DataReferences().empty()) return;
-  const lvp::DataReference& reference = media.DataReferences().front();
-  if (reference.type != "alis"_4cc) return;
-  if (std::optional<std::string> path = reference.AliasPath()) file_.open(*path, std::ios::binary);
-}
+    : isText_(media.HandlerType() == "text"_4cc || media.HandlerType() == "sbtl"_4cc),
+      samples_(media) {}
 
 std::optional<std::string> SampleTexts::TextOf(const lvp::Sample& sample) {
   if (!isText_) return std::nullopt;
-  if (sample.inMemory) return TextOfSample(sample.bytes);
-  if (!file_.is_open()) return std::nullopt;
   // The length field and the most text it can count: style boxes after it are not read.
   constexpr size_t kLongestText = 2 + 0xFFFF;
-  std::vector<uint8_t> bytes(std::min<size_t>(sample.size, kLongestText));
-  file_.clear();
-  file_.seekg(std::streamoff(sample.dataOffset));
-  if (!file_.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size())))
-    return std::nullopt;
-  return TextOfSample(bytes);
+  std::optional<std::vector<uint8_t>> bytes = samples_.Read(sample, kLongestText);
+  if (!bytes) return std::nullopt;
+  return TextOfSample(*bytes);
 }
 
 }  // namespace lvimport

@@ -3,13 +3,13 @@
 // or from the file of its first data reference.
 #pragma once
 
-#include <fstream>
 #include <optional>
 #include <span>
 #include <string>
 
 #include "host/HostTypes.h"
 #include "platform/movie/Sample.h"
+#include "tools/lvimport/SampleBytes.h"
 
 namespace lvimport {
 
@@ -24,7 +24,7 @@ class SampleTexts {
 
  private:
   bool isText_ = false;
-  std::ifstream file_;  // open when the media's samples lie in a file
+  SampleBytes samples_;
 };
 
 }  // namespace lvimport

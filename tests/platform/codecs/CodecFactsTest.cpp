@@ -3,7 +3,6 @@
 // formats the table does not know.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -51,25 +50,11 @@ Box VisualEntry(uint8_t profileAndLevel) {
   return lvtest::VideoEntry("mp4v", 176, 144).Child(Box("esds").Full(0, 0).Raw(Esds(0x20, config)));
 }
 
-// A sound entry of version 0 as a file holds it, with these extension boxes.
-Box SoundEntry(const char (&format)[5], uint16_t channels, uint32_t rate) {
-  Box entry(format);
-  entry.Zeros(6).U16(1).U16(0).U16(0).U32(0).U16(channels).U16(16).U16(0).U16(0).U32(rate << 16);
-  return entry;
-}
+using lvtest::SoundEntry;
 
-// Version 2: the rate as a 64-bit float at 40 and the channels as 32 bits at 48.
+// Version 2 of PCM, whose rate and channels lie elsewhere.
 Box SoundV2(double rate, uint32_t channels) {
-  Box entry("sowt");
-  entry.Zeros(6).U16(1).U16(2).U16(0).U32(0).U16(3).U16(16).U16(0xFFFE).U16(0).U32(0x10000);
-  return entry.U32(72)
-      .U64(std::bit_cast<uint64_t>(rate))
-      .U32(channels)
-      .U32(0x7F000000)
-      .U32(16)
-      .U32(0)
-      .U32(0)
-      .U32(0);
+  return lvtest::SoundEntryV2("sowt", {rate, channels, 16, 0, 0, 0});
 }
 
 Box AacEntry(uint8_t objectType, const Bytes& config) {

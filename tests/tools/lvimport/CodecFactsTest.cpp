@@ -66,23 +66,6 @@ double Ratio(const std::string& text) {
   return over == 0 ? 0 : std::stod(text.substr(0, slash)) / over;
 }
 
-std::vector<std::map<std::string, std::string>> ProbeStreams(const std::filesystem::path& ffprobe,
-                                                             const std::filesystem::path& file) {
-  lvtest::CommandResult probe = lvtest::RunCommand(
-      lvtest::ShellQuoted(ffprobe.string()) +
-      " -v error -show_entries stream=codec_name,profile,level,width,height,sample_rate,channels,"
-      "avg_frame_rate -of compact " +
-      lvtest::ShellQuoted(file.string()));
-  EXPECT_EQ(probe.exitStatus, 0);
-  std::vector<std::map<std::string, std::string>> streams;
-  std::stringstream lines(probe.output);
-  for (std::string line; std::getline(lines, line);) {
-    lvtest::ProbeLine parsed = lvtest::ParseProbeLine(line);
-    if (parsed.section == "stream") streams.push_back(parsed.fields);
-  }
-  return streams;
-}
-
 void ExpectUint(const rapidjson::Value& codec, const char* key,
                 const std::map<std::string, std::string>& stream, const char* probeKey) {
   auto it = stream.find(probeKey);
@@ -106,7 +89,11 @@ TEST_P(LvimportCodecFacts, EqualWhatFfprobeReports) {
   ASSERT_FALSE(doc.HasParseError()) << run.out;
   EXPECT_EQ(doc["fileSize"].GetUint64(), std::filesystem::file_size(file));
   const rapidjson::Value& tracks = doc["movie"]["tracks"];
-  auto streams = ProbeStreams(*ffprobe, file);
+  std::optional<std::vector<lvtest::StreamFields>> probed = lvtest::ProbeStreamFields(
+      *ffprobe, file,
+      "stream=codec_name,profile,level,width,height,sample_rate,channels,avg_frame_rate");
+  ASSERT_TRUE(probed) << "ffprobe failed on " << file;
+  const std::vector<lvtest::StreamFields>& streams = *probed;
   ASSERT_EQ(tracks.Size(), streams.size());
   for (rapidjson::SizeType i = 0; i < tracks.Size(); ++i) {
     SCOPED_TRACE("track " + std::to_string(i + 1));

@@ -4,12 +4,13 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "host/HostErrors.h"
 #include "platform/movie/Movie.h"
+#include "tests/tools/lvimport/JsonLine.h"
+#include "tests/tools/lvimport/PrintedMovie.h"
 #include "tools/lvimport/Printer.h"
 
 namespace {
@@ -22,24 +23,8 @@ constexpr lv::FourCC kCopyright = 0xA9637079u;  // '©cpy'
 constexpr lv::FourCC kComment = 0xA9646573u;    // '©des'
 
 std::string Printed(bool json, const lvp::ImportOutcome& outcome, bool listSamples) {
-  std::FILE* out = std::tmpfile();
-  EXPECT_NE(out, nullptr);
-  {
-    auto printer = json ? lvimport::MakeJsonPrinter(out) : lvimport::MakeTreePrinter(out);
-    lvimport::WalkImport("made.here", outcome, {listSamples}, *printer);
-  }
-  std::string text;
-  std::rewind(out);
-  for (int c; (c = std::fgetc(out)) != EOF;) text += char(c);
-  std::fclose(out);
-  return text;
-}
-
-rapidjson::Document ParseJson(const std::string& line) {
-  rapidjson::Document doc;
-  doc.Parse<rapidjson::kParseValidateEncodingFlag>(line.c_str());
-  EXPECT_FALSE(doc.HasParseError()) << line;
-  return doc;
+  return lvtest::Printed(json ? lvimport::MakeJsonPrinter : lvimport::MakeTreePrinter, outcome,
+                         listSamples);
 }
 
 // A movie of a video track with file samples and a text track that keeps its samples in
@@ -93,7 +78,7 @@ TEST(LvimportPrinter, JsonOfAMadeMovie) {
   std::string text = Printed(true, outcome, true);
   ASSERT_EQ(text.back(), '\n');
   ASSERT_EQ(text.find('\n'), text.size() - 1) << "one line per file";
-  rapidjson::Document doc = ParseJson(text);
+  rapidjson::Document doc = lvtest::ParseJsonLine(text);
   EXPECT_TRUE(doc["component"].IsNull());
 
   const rapidjson::Value& bounds = doc["movie"]["bounds"];
@@ -187,26 +172,27 @@ TEST(LvimportPrinter, AnHourLongTrackReadsAsAClock) {
 // without one, or a record of another length, shows none.
 TEST(LvimportPrinter, BrandComesFromTheMoviesRecord) {
   lvp::ImportOutcome outcome = MadeMovie();
-  EXPECT_TRUE(ParseJson(Printed(true, outcome, false))["brand"].IsNull());
+  EXPECT_TRUE(lvtest::ParseJsonLine(Printed(true, outcome, false))["brand"].IsNull());
   EXPECT_EQ(Printed(false, outcome, false).find("brand"), std::string::npos);
 
   const Bytes brand = {'3', 'g', 'p', '6'};
   outcome.movie->SetProperty("eat "_4cc, "brnd"_4cc, brand);
-  EXPECT_STREQ(ParseJson(Printed(true, outcome, false))["brand"].GetString(), "3gp6");
+  EXPECT_STREQ(lvtest::ParseJsonLine(Printed(true, outcome, false))["brand"].GetString(), "3gp6");
   std::string tree = Printed(false, outcome, false);
   EXPECT_NE(tree.find("  brand     '3gp6'\n"), std::string::npos) << tree;
 
   outcome.movie->SetProperty("eat "_4cc, "brnd"_4cc, Bytes{'3', 'g', 'p'});
-  EXPECT_TRUE(ParseJson(Printed(true, outcome, false))["brand"].IsNull());
+  EXPECT_TRUE(lvtest::ParseJsonLine(Printed(true, outcome, false))["brand"].IsNull());
   lvp::ImportOutcome other = MadeMovie();
   other.movie->SetProperty("eat "_4cc, "name"_4cc, brand);
-  EXPECT_TRUE(ParseJson(Printed(true, other, false))["brand"].IsNull()) << "another property";
+  EXPECT_TRUE(lvtest::ParseJsonLine(Printed(true, other, false))["brand"].IsNull())
+      << "another property";
 }
 
 TEST(LvimportPrinter, NoImporterGivesNullComponentAndMovie) {
   lvp::ImportOutcome outcome;
   outcome.result = lv::kBadComponentType;
-  rapidjson::Document doc = ParseJson(Printed(true, outcome, false));
+  rapidjson::Document doc = lvtest::ParseJsonLine(Printed(true, outcome, false));
   EXPECT_TRUE(doc["component"].IsNull());
   EXPECT_TRUE(doc["movie"].IsNull());
   EXPECT_TRUE(doc["brand"].IsNull());

@@ -11,6 +11,7 @@
 
 #include "tests/support/FileContents.h"
 #include "tests/support/TempDir.h"
+#include "tests/tools/lvimport/JsonLine.h"
 #include "tests/tools/lvimport/ProgramRun.h"
 #include "tools/lvimport/FactText.h"
 
@@ -19,13 +20,6 @@ namespace {
 using lvtest::RunLvimport;
 
 const std::string kData = LV_SOURCE_DIR "/tests/data/";
-
-rapidjson::Document Json(const std::string& out) {
-  rapidjson::Document doc;
-  doc.Parse<rapidjson::kParseValidateEncodingFlag>(out.c_str());
-  EXPECT_FALSE(doc.HasParseError()) << out;
-  return doc;
-}
 
 TEST(LvimportShownFacts, SummaryPrintsALinePerTrack) {
   lvtest::ProgramResult run =
@@ -46,7 +40,7 @@ TEST(LvimportShownFacts, TextSamplesShowTheirTextsAndTimes) {
   const std::string telops = kData + "3gpp/telops_amc.3gp";
   lvtest::ProgramResult json = RunLvimport({"--json", "--samples", telops});
   ASSERT_EQ(json.exitCode, 0) << json.err;
-  rapidjson::Document doc = Json(json.out);
+  rapidjson::Document doc = lvtest::ParseJsonLine(json.out);
   const rapidjson::Value& samples = doc["movie"]["tracks"][2]["media"]["samples"];
   ASSERT_EQ(samples.Size(), 6u);
   // A greeting with an emoji of the telop font (a private-use character).
@@ -85,7 +79,7 @@ TEST(LvimportShownFacts, TextSamplesInAMovieFileAreReadFromIt) {
 
   lvtest::ProgramResult run = RunLvimport({"--json", "--samples", file});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  rapidjson::Document doc = Json(run.out);
+  rapidjson::Document doc = lvtest::ParseJsonLine(run.out);
   const rapidjson::Value& text = doc["movie"]["tracks"][1];
   EXPECT_STREQ(text["codec"]["name"].GetString(), "3GPP timed text");
   const rapidjson::Value& samples = text["media"]["samples"];
@@ -102,7 +96,7 @@ TEST(LvimportShownFacts, TextSamplesInAMovieFileAreReadFromIt) {
 TEST(LvimportShownFacts, UserDataOfARealFileReadsAsValues) {
   lvtest::ProgramResult run = RunLvimport({"--json", kData + "3gpp/user_data.3gp"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  rapidjson::Document doc = Json(run.out);
+  rapidjson::Document doc = lvtest::ParseJsonLine(run.out);
   const rapidjson::Value& perf = doc["movie"]["userData"][0];
   EXPECT_STREQ(perf["type"].GetString(), "perf");
   EXPECT_STREQ(perf["hex"].GetString(), "0000000015C74E6F626F647900");
@@ -159,7 +153,7 @@ TEST(LvimportShownFacts, MetadataThatFfmpegWroteReadsAsItsValues) {
     SCOPED_TRACE(std::string(row.file) + " " + row.type + " " + row.name);
     lvtest::ProgramResult run = RunLvimport({"--json", kData + "3gpp/" + row.file});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    rapidjson::Document doc = Json(run.out);
+    rapidjson::Document doc = lvtest::ParseJsonLine(run.out);
     const rapidjson::Value* item = nullptr;
     for (const rapidjson::Value& candidate : doc["movie"]["userData"].GetArray())
       if (std::string(candidate["type"].GetString()) == row.type) item = &candidate;
