@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "base/FourCCs.h"
 #include "tools/lvimport/FourCCText.h"
 #include "tools/lvimport/Hex.h"
 
@@ -34,11 +35,11 @@ struct Kind {
   const char* word;
 };
 
-constexpr Kind kKinds[] = {{"vide"_4cc, "Video"},
-                           {"soun"_4cc, "Audio"},
-                           {"text"_4cc, "Text"},
-                           {"sbtl"_4cc, "Text"},
-                           {"tmcd"_4cc, "Timecode"}};
+constexpr Kind kKinds[] = {{lv::handler::kVide, "Video"},
+                           {lv::handler::kSoun, "Audio"},
+                           {lv::handler::kText, "Text"},
+                           {lv::handler::kSbtl, "Text"},
+                           {lv::handler::kTmcd, "Timecode"}};
 
 struct Escape {
   char character;

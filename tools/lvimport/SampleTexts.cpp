@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base/ByteCursor.h"
+#include "base/FourCCs.h"
 #include "platform/movie/Media.h"
 #include "tools/lvimport/Utf8.h"
 
@@ -22,7 +23,8 @@ std::optional<std::string> TextOfSample(std::span<const uint8_t> bytes) {
 }
 
 SampleTexts::SampleTexts(const lv::MediaRecord& media)
-    : isText_(media.HandlerType() == "text"_4cc || media.HandlerType() == "sbtl"_4cc),
+    : isText_(media.HandlerType() == lv::handler::kText ||
+              media.HandlerType() == lv::handler::kSbtl),
       samples_(media) {}
 
 std::optional<std::string> SampleTexts::TextOf(const lvp::Sample& sample) {

@@ -1,5 +1,6 @@
 #include "tools/lvimport/StreamFacts.h"
 
+#include "base/FourCCs.h"
 #include "platform/movie/Media.h"
 #include "platform/movie/SampleDescriptionBytes.h"
 #include "tools/lvimport/SampleBytes.h"
@@ -50,7 +51,7 @@ std::optional<StreamFacts> StreamFactsOf(const lv::MediaRecord& media) {
   if (duration <= 0 || media.Scale() <= 0) return facts;
   double seconds = double(duration) / media.Scale();
   facts.bitRate = double(sampleBytes) * 8 / seconds;
-  if (media.HandlerType() == "vide"_4cc && count > 0)
+  if (media.HandlerType() == lv::handler::kVide && count > 0)
     facts.frameRate = constant && firstDuration > 0 ? double(media.Scale()) / double(firstDuration)
                                                     : count / seconds;
   return facts;

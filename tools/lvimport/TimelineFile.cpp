@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "base/BoxReader.h"
+#include "base/FourCCs.h"
 #include "platform/export/WholeFile.h"
 #include "tools/lvimport/TimelineSvg.h"
 
@@ -41,7 +42,7 @@ std::vector<uint64_t> FragmentOffsets(const std::string& file) {
     if (lv::DecodeBoxHeader({bytes.data(), size_t(length)}, lv::kIsoBoxes, header) !=
         lv::ParseReason::kNone)
       break;
-    if (header.type == "moof"_4cc) offsets.push_back(at);
+    if (header.type == lv::box::kMoof) offsets.push_back(at);
     if (header.toEnd || header.size > size - at) break;
     at += header.size;
   }

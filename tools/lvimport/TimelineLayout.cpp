@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/FourCCs.h"
 #include "platform/codecs/CodecFacts.h"
 #include "platform/export/TextCues.h"
 #include "platform/movie/Media.h"
@@ -44,12 +45,12 @@ struct Kind {
   lv::FourCC handler;
   const char* name;
 };
-constexpr std::array<Kind, 6> kKinds = {{{"vide"_4cc, "video"},
-                                         {"soun"_4cc, "sound"},
-                                         {"text"_4cc, "text"},
-                                         {"sbtl"_4cc, "subtitles"},
-                                         {"hint"_4cc, "hint"},
-                                         {"sdsm"_4cc, "scene"}}};
+constexpr std::array<Kind, 6> kKinds = {{{lv::handler::kVide, "video"},
+                                         {lv::handler::kSoun, "sound"},
+                                         {lv::handler::kText, "text"},
+                                         {lv::handler::kSbtl, "subtitles"},
+                                         {lv::handler::kHint, "hint"},
+                                         {lv::handler::kSdsm, "scene"}}};
 
 std::string KindOf(lv::FourCC handler) {
   for (const Kind& k : kKinds)
@@ -58,7 +59,8 @@ std::string KindOf(lv::FourCC handler) {
 }
 
 bool IsText(const lv::MediaRecord* media) {
-  return media && (media->HandlerType() == "text"_4cc || media->HandlerType() == "sbtl"_4cc);
+  return media &&
+         (media->HandlerType() == lv::handler::kText || media->HandlerType() == lv::handler::kSbtl);
 }
 
 std::string Printed(const char* format, double value) {

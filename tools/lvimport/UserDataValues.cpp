@@ -5,6 +5,7 @@
 
 #include "base/BoxReader.h"
 #include "base/ByteCursor.h"
+#include "base/FourCCs.h"
 #include "platform/text/HostLanguages.h"
 #include "tools/lvimport/FourCCText.h"
 #include "tools/lvimport/Utf8.h"
@@ -173,7 +174,7 @@ std::optional<UserDataValue::Value> DataValue(lv::FourCC item, uint32_t type, By
     unsigned shift = unsigned(64 - bytes.size() * 8);
     return int64_t(number << shift) >> shift;
   }
-  if (type == kImplicit && (item == "trkn"_4cc || item == "disk"_4cc))
+  if (type == kImplicit && (item == lv::box::kTrkn || item == lv::box::kDisk))
     if (std::optional<std::string> text = NumberOfCount(data)) return *text;
   return std::nullopt;
 }
@@ -185,7 +186,7 @@ void ListItems(ByteCursor ilst, Values& values) {
     ByteCursor children = item.payload;
     while (lv::NextBox(children, lv::kIsoBoxes, child)) {
       uint32_t type = 0;
-      if (child.type != "data"_4cc || !child.payload.Read32(type) || !child.payload.Skip(4))
+      if (child.type != lv::box::kData || !child.payload.Read32(type) || !child.payload.Skip(4))
         continue;
       if (auto value = DataValue(item.type, type & 0x00FFFFFF, child.payload))
         values.push_back({FourCCToText(item.type), *value});
@@ -198,7 +199,7 @@ bool Metadata(ByteCursor c, Values& values) {
   if (!SkipFullBoxHeader(c)) return false;
   lv::Box box;
   while (lv::NextBox(c, lv::kIsoBoxes, box))
-    if (box.type == "ilst"_4cc) ListItems(box.payload, values);
+    if (box.type == lv::box::kIlst) ListItems(box.payload, values);
   return !values.empty();
 }
 
@@ -208,11 +209,13 @@ struct Decoder {
 };
 
 constexpr Decoder kDecoders[] = {
-    {"perf"_4cc, LanguageString}, {"gnre"_4cc, LanguageString}, {"auth"_4cc, LanguageString},
-    {"titl"_4cc, LanguageString}, {"dscp"_4cc, LanguageString}, {"cprt"_4cc, LanguageString},
-    {"albm"_4cc, Album},          {"yrrc"_4cc, Year},           {"loci"_4cc, Location},
-    {"kywd"_4cc, Keywords},       {"clsf"_4cc, Classification}, {"rtng"_4cc, Rating},
-    {"meta"_4cc, Metadata},
+    {lv::box::kPerf, LanguageString}, {lv::box::kGnre, LanguageString},
+    {lv::box::kAuth, LanguageString}, {lv::box::kTitl, LanguageString},
+    {lv::box::kDscp, LanguageString}, {lv::box::kCprt, LanguageString},
+    {lv::box::kAlbm, Album},          {lv::box::kYrrc, Year},
+    {lv::box::kLoci, Location},       {lv::box::kKywd, Keywords},
+    {lv::box::kClsf, Classification}, {lv::box::kRtng, Rating},
+    {lv::box::kMeta, Metadata},
 };
 
 }  // namespace
