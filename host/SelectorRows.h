@@ -3,9 +3,9 @@
 
 #include <initializer_list>
 
-#include "component/SelectorTable.h"
+#include "host/SelectorTable.h"
 
-namespace lv::component {
+namespace lv {
 
 // The parameters a paramLayout describes: two bits each from bit 6 upward.
 constexpr int LayoutParameterCount(uint32_t layout) {
@@ -23,7 +23,7 @@ constexpr SelectorRow Row() {
   return {Selector, &Thunk<Handler>, Layout};
 }
 
-// Selector numbers shared by the three components.
+// Selector numbers of the movie import components, the library's and the host's alike.
 enum Selector : int16_t {
   kOpenSelect = -1,
   kCloseSelect = -2,
@@ -71,8 +71,4 @@ constexpr uint32_t WordLayout(int parameters) {
 static_assert(WordLayout(0) == 0xF0 && WordLayout(1) == 0x3F0 && WordLayout(9) == 0x3FFFFF0);
 static_assert(Layout({kHalfWordCode}) == 0x2F0);
 
-// The version both movie importers report.
-constexpr ComponentResult kImporterVersion = 0x0004001D;
-ComponentResult GetImporterVersion(void* storage);
-
-}  // namespace lv::component
+}  // namespace lv
