@@ -77,7 +77,13 @@ inline std::string BoxPath::Text() const {
       break;
     }
     text += BoxTypeText(steps_[i].type);
-    if (steps_[i].ordinal) text += "[" + std::to_string(steps_[i].ordinal) + "]";
+    // Appended piece by piece: GCC 12 at -O3 takes the insert of "[" + a temporary for an
+    // overlapping copy (-Wrestrict).
+    if (steps_[i].ordinal) {
+      text += '[';
+      text += std::to_string(steps_[i].ordinal);
+      text += ']';
+    }
   }
   return text;
 }
