@@ -12,12 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "base/BoxFields.h"
+#include "base/BoxReader.h"
+#include "base/FourCCs.h"
+#include "base/HeaderBoxes.h"
 #include "platform/components/ComponentManager.h"
 #include "platform/importing/ImportService.h"
 #include "platform/movie/Movie.h"
 #include "platform/movie/SampleDescriptionBytes.h"
 #include "tests/support/ExternalProgram.h"
 #include "tests/support/FfprobeReading.h"
+#include "tests/support/FileContents.h"
 #include "tests/support/FileTestName.h"
 #include "tests/support/ImportedTrackComparison.h"
 #include "tests/support/RealFileSource.h"
@@ -159,6 +164,103 @@ TEST_P(RealMovFile, KeepsWhatFfprobeReads) {
     ExpectMovTrackEqual(*movie.IndexedTrack(i + 1), stream, probe.traks[i], path);
   }
   ExpectTexts(movie.UserData(), file.texts);
+}
+
+// What the file's movie box says of one track, read from the file's bytes box by box.
+struct StoredTrack {
+  lv::TrackHeaderBox header;
+  lv::MediaHeaderBox media;
+  std::vector<std::vector<uint8_t>> entries;                             // of 'stsd', whole
+  std::vector<std::pair<lv::FourCC, std::vector<uint32_t>>> references;  // of 'tref'
+};
+
+std::optional<lv::Box> ChildOf(lv::ByteCursor parent, lv::FourCC type) {
+  lv::BoxIterator children(parent, lv::kIsoBoxes);
+  lv::Box child;
+  while (children.Next(child))
+    if (child.type == type) return child;
+  return std::nullopt;
+}
+
+std::vector<lv::Box> ChildrenOf(lv::ByteCursor parent) {
+  std::vector<lv::Box> all;
+  lv::BoxIterator children(parent, lv::kIsoBoxes);
+  for (lv::Box child; children.Next(child);) all.push_back(child);
+  return all;
+}
+
+// The track's boxes along a path of containers, or none.
+std::optional<lv::Box> Along(const lv::Box& from, std::initializer_list<lv::FourCC> path) {
+  std::optional<lv::Box> at = from;
+  for (lv::FourCC type : path)
+    if (at) at = ChildOf(at->payload, type);
+  return at;
+}
+
+std::vector<StoredTrack> StoredTracks(const std::vector<uint8_t>& file) {
+  namespace box = lv::box;
+  std::vector<StoredTrack> tracks;
+  std::optional<lv::Box> moov = ChildOf(lv::ByteCursor(file), box::kMoov);
+  EXPECT_TRUE(moov);
+  if (!moov) return tracks;
+  for (const lv::Box& trak : ChildrenOf(moov->payload)) {
+    if (trak.type != box::kTrak) continue;
+    StoredTrack& track = tracks.emplace_back();
+    lv::ParseFailure failure;
+    std::optional<lv::Box> tkhd = Along(trak, {box::kTkhd});
+    std::optional<lv::Box> mdhd = Along(trak, {box::kMdia, box::kMdhd});
+    std::optional<lv::Box> stsd = Along(trak, {box::kMdia, box::kMinf, box::kStbl, box::kStsd});
+    EXPECT_TRUE(tkhd && mdhd && stsd);
+    if (!tkhd || !mdhd || !stsd) continue;
+    EXPECT_TRUE(lv::ReadFields(tkhd->payload, track.header, failure));
+    EXPECT_TRUE(lv::ReadFields(mdhd->payload, track.media, failure));
+    lv::ByteCursor entries = stsd->payload;
+    EXPECT_TRUE(entries.Skip(8));  // version, flags, count
+    for (const lv::Box& entry : ChildrenOf(entries)) {
+      const uint8_t* start = entry.payload.Current() - entry.headerSize;
+      track.entries.emplace_back(start, start + entry.size);
+    }
+    if (std::optional<lv::Box> tref = Along(trak, {box::kTref}))
+      for (lv::Box kind : ChildrenOf(tref->payload)) {
+        std::vector<uint32_t> ids;
+        for (uint32_t id = 0; kind.payload.Read32(id);) ids.push_back(id);
+        track.references.emplace_back(kind.type, ids);
+      }
+  }
+  return tracks;
+}
+
+// Sample descriptions byte for byte, track references, matrices, volumes, layers and languages
+// are the host's as the movie box holds them: nothing is translated.
+TEST_P(RealMovFile, KeepsTheMovieBoxAsItIs) {
+  fs::path path = lvtest::RealFilePath(lvtest::Source::kFixture, "mov", GetParam().name);
+  std::vector<StoredTrack> stored = StoredTracks(lvtest::FileBytes(path));
+  lvp::ImportRequest request;
+  request.path = path.string();
+  lvp::ImportOutcome outcome = lvp::ImportFile(request);
+  ASSERT_EQ(outcome.result, 0);
+  ASSERT_EQ(outcome.movie->TrackCount(), stored.size());
+  for (size_t i = 0; i < stored.size(); ++i) {
+    const StoredTrack& want = stored[i];
+    SCOPED_TRACE("track " + std::to_string(want.header.trackID));
+    const lv::TrackRecord& track = *outcome.movie->IndexedTrack(i + 1);
+    EXPECT_EQ(track.ID(), want.header.trackID);
+    EXPECT_EQ(track.Layer(), want.header.layer);
+    EXPECT_EQ(track.Volume(), want.header.volume);
+    for (size_t k = 0; k < want.header.matrix.size(); ++k)
+      EXPECT_EQ(track.Matrix().matrix[k / 3][k % 3], want.header.matrix[k]) << "matrix " << k;
+    const lv::MediaRecord& media = *track.Media();
+    EXPECT_EQ(uint16_t(media.Language()), want.media.language);
+    ASSERT_EQ(media.Descriptions().size(), want.entries.size());
+    for (size_t d = 0; d < want.entries.size(); ++d)
+      EXPECT_EQ(
+          lvp::SampleDescriptionFileForm(media.HandlerType(), media.Descriptions()[d].bytes).bytes,
+          want.entries[d])
+          << "description " << d + 1;
+    std::vector<std::pair<lv::FourCC, std::vector<uint32_t>>> references(track.References().begin(),
+                                                                         track.References().end());
+    EXPECT_EQ(references, want.references);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, RealMovFile, testing::ValuesIn(kFiles),
