@@ -30,6 +30,7 @@ enum class ParseReason : uint8_t {
   kTrailingBytes,     // bytes after the fields, where none are allowed
   kBadValue,          // a field holds a value that cannot be used
   kReadFailed,        // the bytes could not be read
+  kNotInflated,       // compressed bytes that do not inflate to the size they declare
 };
 
 // The reason's name, as the JSON shows it ("entriesBeyondBox").
@@ -84,6 +85,7 @@ constexpr ReasonRow kReasonNames[] = {
     {ParseReason::kTrailingBytes, "trailingBytes"},
     {ParseReason::kBadValue, "badValue"},
     {ParseReason::kReadFailed, "readFailed"},
+    {ParseReason::kNotInflated, "notInflated"},
 };
 
 // The pieces one after the other. Appended in turn: GCC 12 at -O3 takes a chain of + on strings
@@ -167,6 +169,9 @@ inline std::string DescribeParseReason(const ParseFailure& f) {
                   GroupedNumber(int64_t(f.needed) < 0 ? 0 - f.needed : f.needed), ")");
     case ParseReason::kReadFailed:
       return "the bytes could not be read";
+    case ParseReason::kNotInflated:
+      return "the compressed bytes do not inflate to the " + ByteCountText(f.needed) +
+             " they declare";
   }
   return "unknown reason";
 }

@@ -61,6 +61,8 @@ struct RealFile {
   bool lenient = false;
   // The notice that names each hidden track, or the track that cannot be translated.
   int32_t notice = 0;
+  // The importer's subtype, for a file that the import service gives another reader.
+  std::optional<lv::FourCC> importer = std::nullopt;
 };
 
 constexpr lv::FourCC kCopyright = 0xA9637079;    // ©cpy
@@ -98,14 +100,22 @@ const RealFile kFiles[] = {
      .hiddenTracks = {2},
      .keptUserData = {"meta"_4cc},
      .notice = lv::kTrackPassedOver},
+    // A file of brand 'qt  ' goes to the host's own reader, unless the 3GPP importer is asked.
     {.name = "mp4v_text.mov",
      .source = Source::kFixture,
      .hiddenTracks = {2},
-     .notice = lv::kTextTrackSetAside},
+     .notice = lv::kTextTrackSetAside,
+     .importer = "3gpp"_4cc},
     {.name = "amr_wb.3gp",
      .source = Source::kFixture,
      .result = kUntranslatableSound,
      .notice = lv::kUntranslatableTrack},
+    // Leniently, a file whose every track is passed over fails all the same, the notice kept.
+    {.name = "amr_wb.3gp",
+     .source = Source::kFixture,
+     .result = kUntranslatableSound,
+     .lenient = true,
+     .notice = lv::kUntranslatableTrackPassedOver},
     {.name = "h263_amr_wb.3gp",
      .source = Source::kFixture,
      .result = kUntranslatableSound,
@@ -195,17 +205,6 @@ bool Contains(const std::vector<uint32_t>& ids, uint32_t id) {
   return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
-void ExpectEditsEqual(const lv::TrackRecord& track, const std::vector<lvtest::ProbedEdit>& edits) {
-  std::span<const lvp::EditSegment> segments = track.Edits().Segments();
-  ASSERT_EQ(segments.size(), edits.size());
-  for (size_t i = 0; i < edits.size(); ++i) {
-    SCOPED_TRACE("edit " + std::to_string(i + 1));
-    EXPECT_EQ(segments[i].duration, edits[i].duration);
-    EXPECT_EQ(segments[i].mediaTime, edits[i].mediaTime);
-    EXPECT_NEAR(double(segments[i].rate) / 65536.0, edits[i].rate, 1e-6);
-  }
-}
-
 void ExpectUserData(const lv::UserDataRecord& userData, const RealFile& file) {
   std::vector<std::string> types, expectedTypes;
   for (const lvp::UserDataItem& item : userData.Items())
@@ -242,6 +241,7 @@ TEST_P(RealFile3gp, KeepsWhatFfprobeReads) {
   lvtest::RegisterPlugin();
   lvp::ImportRequest request;
   request.path = path.string();
+  request.importerSubtype = file.importer;
   lvp::ImportOutcome outcome;
   {
     LenientImport lenient(file.lenient);
@@ -283,7 +283,7 @@ TEST_P(RealFile3gp, KeepsWhatFfprobeReads) {
     ASSERT_NE(track, nullptr) << "the movie has " << movie.TrackCount() << " tracks";
     EXPECT_EQ(track->ID(), stream.id);
     lvtest::ExpectTrackEqual(*track, stream, trak, path);
-    if (trak.edits) ExpectEditsEqual(*track, *trak.edits);
+    if (trak.edits) lvtest::ExpectEditsEqual(*track, *trak.edits);
   }
   EXPECT_EQ(movie.TrackCount(), index + file.addedTracks);
   ExpectUserData(movie.UserData(), file);
