@@ -33,6 +33,13 @@ bool IsRefusal(lv::OSErr result) {
   return std::find(std::begin(kRefusals), std::end(kRefusals), result) != std::end(kRefusals);
 }
 
+// What a standard form leaves out: a track without a sample description, a timecode track and a
+// hint track.
+bool LeftOutByAStandardForm(const lv::MediaRecord& media) {
+  return media.Descriptions().empty() || media.HandlerType() == "tmcd"_4cc ||
+         media.HandlerType() == "hint"_4cc;
+}
+
 struct Output {
   const char* name;
   bool readsBack;  // the importer reads the form
@@ -77,13 +84,14 @@ ReadBack WriteAndReadBack(const lv::MovieRecord& movie, const Output& output) {
                   written.result);
   lvfuzz::Require(written.result == 0 || IsRefusal(written.result),
                   "a write fails only for what the form cannot hold", written.result);
-  for (uint32_t id : written.leftOut) {
-    const lv::TrackRecord* track = movie.TrackByID(id);
-    lvfuzz::Require(track && track->Media() && track->Media()->Descriptions().empty(),
-                    "only a track without a sample description is left out", long(id));
-  }
   ReadBack back;
-  back.leftOut = written.leftOut;
+  for (const lvp::LeftOutTrack& left : written.leftOut) {
+    const lv::TrackRecord* track = movie.TrackByID(left.trackID);
+    lvfuzz::Require(track && track->Media() && LeftOutByAStandardForm(*track->Media()),
+                    "only a track that a standard form has no place for is left out",
+                    long(left.trackID));
+    back.leftOut.push_back(left.trackID);
+  }
   if (written.result == 0 && output.readsBack) {
     back.file = std::make_unique<lvfuzz::MemoryData>(lvfuzz::FileBytes(request.path));
     lv::ComponentResult result = 0;

@@ -10,14 +10,6 @@
 namespace lvp {
 namespace {
 
-bool IsTextTrack(const lv::TrackRecord& track) {
-  const lv::MediaRecord* media = track.Media();
-  return media &&
-         (media->HandlerType() == lv::handler::kText ||
-          media->HandlerType() == lv::handler::kSbtl) &&
-         TrackFormat(track) == lv::format::kTx3g;
-}
-
 lv::OSErr WriteSubtitles(ExportJob& job, OutputFile& out, SubtitleStyle style) {
   std::vector<TextCue> cues;
   if (lv::OSErr error = ReadTextCues(*job.tracks.front(), cues)) return error;
@@ -27,8 +19,17 @@ lv::OSErr WriteSubtitles(ExportJob& job, OutputFile& out, SubtitleStyle style) {
 
 }  // namespace
 
+bool HoldsSubtitles(const ExportForm&, const lv::TrackRecord& track) {
+  const lv::MediaRecord* media = track.Media();
+  return media &&
+         (media->HandlerType() == lv::handler::kText ||
+          media->HandlerType() == lv::handler::kSbtl) &&
+         TrackFormat(track) == lv::format::kTx3g;
+}
+
 lv::OSErr CheckSubtitles(ExportJob& job) {
-  return ChooseOneTrack(job, IsTextTrack);
+  return ChooseOneTrack(job,
+                        [&job](const lv::TrackRecord& t) { return HoldsSubtitles(job.form, t); });
 }
 
 lv::OSErr WriteSubRip(ExportJob& job, OutputFile& out) {

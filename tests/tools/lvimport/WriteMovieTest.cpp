@@ -504,7 +504,8 @@ TEST(WriteMovieEmptyTrack, ATrackWithoutADescriptionIsLeftOutOfTheStandardForms)
     request.path = folder.File(name);
     lvp::ExportOutcome written = lvp::ExportMovie(*imported.movie, request);
     ASSERT_EQ(written.result, 0);
-    EXPECT_EQ(written.leftOut, std::vector<uint32_t>{empty.ID()});
+    EXPECT_EQ(written.leftOut,
+              (std::vector<lvp::LeftOutTrack>{{empty.ID(), lvp::LeftOutReason::kNoDescription}}));
     lvtest::CommandResult probe =
         lvtest::RunCommand(lvtest::ShellQuoted(ffprobe->string()) +
                            " -v error -show_entries stream=codec_type -of csv=p=0 " +

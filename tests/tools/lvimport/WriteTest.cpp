@@ -214,7 +214,13 @@ TEST(LvimportWrite, FailuresAreNamedAndLeaveNoFileBehind) {
       {"a track of the wrong kind",
        {kPhone, "--track", "1"},
        "out.amr",
-       "out.amr: the amr form cannot hold track 1 ('h263'): formCannotHoldTrack (-2036)"},
+       "out.amr: the amr form cannot hold track 1 ('h263'); .3gp, .3g2 and .mov hold it: "
+       "formCannotHoldTrack (-2036)"},
+      {"a format only the host's own form holds",
+       {kPhone, "--track", "2"},
+       "out.mp4",
+       "out.mp4: the mp4 form cannot hold track 2 ('samr'); .3gp, .3g2, .mov and .amr hold it: "
+       "formCannotHoldTrack (-2036)"},
       {"a track that is not there",
        {kPhone, "--track", "9"},
        "out.amr",
@@ -265,6 +271,25 @@ TEST(LvimportWrite, ALongWriteShowsAProgressBarOnATerminal) {
       {"--quiet", "-o", folder.File("short.3gp"), kSpeech}, lvtest::ErrorOutput::kTerminal);
   ASSERT_EQ(shortWrite.exitCode, 0) << shortWrite.err;
   EXPECT_EQ(shortWrite.err, "");
+}
+
+// The standard forms leave hint tracks out and say so; the others are written.
+TEST(LvimportWrite, TheStandardFormsLeaveHintTracksOut) {
+  std::optional<fs::path> ffprobe = lvtest::FindProgram("ffprobe");
+  if (!ffprobe) GTEST_SKIP() << "ffprobe is not installed";
+  lvtest::TempDir folder;
+  std::string out = folder.File("hints.3gp");
+  lvtest::ProgramResult run = RunLvimport({kHints, "--quiet", "-o", out});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "lvimport: warning: " + out +
+                         ": track 3 is a hint track and is left out; .mov keeps it\n"
+                         "lvimport: warning: " +
+                         out + ": track 4 is a hint track and is left out; .mov keeps it\n");
+  lvtest::CommandResult probe =
+      lvtest::RunCommand(lvtest::ShellQuoted(ffprobe->string()) +
+                         " -v error -show_entries stream=codec_type,codec_tag_string -of csv=p=0 " +
+                         lvtest::ShellQuoted(out));
+  EXPECT_EQ(probe.output, "video,s263\naudio,samr\n");
 }
 
 // The host's own form holds what the standard forms refuse: hint tracks, with their references.
