@@ -1,4 +1,5 @@
 // The subtitle forms: one text track's cues as SubRip or WebVTT, in UTF-8.
+#include <algorithm>
 #include <vector>
 
 #include "base/FourCCs.h"
@@ -9,6 +10,10 @@
 
 namespace lvp {
 namespace {
+
+// The formats whose samples are a 16-bit length, the text and style boxes after it: 3GPP timed
+// text and the host's own text media.
+constexpr lv::FourCC kTextFormats[] = {lv::format::kTx3g, lv::format::kText};
 
 lv::OSErr WriteSubtitles(ExportJob& job, OutputFile& out, SubtitleStyle style) {
   std::vector<TextCue> cues;
@@ -24,7 +29,7 @@ bool HoldsSubtitles(const ExportForm&, const lv::TrackRecord& track) {
   return media &&
          (media->HandlerType() == lv::handler::kText ||
           media->HandlerType() == lv::handler::kSbtl) &&
-         TrackFormat(track) == lv::format::kTx3g;
+         std::ranges::find(kTextFormats, TrackFormat(track)) != std::end(kTextFormats);
 }
 
 lv::OSErr CheckSubtitles(ExportJob& job) {
