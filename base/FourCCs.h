@@ -59,6 +59,10 @@ inline constexpr FourCC kFree = MakeFourCC("free");
 inline constexpr FourCC kSkip = MakeFourCC("skip");
 inline constexpr FourCC kUuid = MakeFourCC("uuid");
 inline constexpr FourCC kWide = MakeFourCC("wide");
+inline constexpr FourCC kPnot = MakeFourCC("pnot");  // a preview's description
+inline constexpr FourCC kCmov = MakeFourCC("cmov");  // a compressed movie box
+inline constexpr FourCC kDcom = MakeFourCC("dcom");  // its compression
+inline constexpr FourCC kCmvd = MakeFourCC("cmvd");  // its compressed bytes
 inline constexpr FourCC kTruk = MakeFourCC("truk");
 inline constexpr FourCC kText = MakeFourCC("text");  // a document at the top of a file
 inline constexpr FourCC kEsds = MakeFourCC("esds");
@@ -140,7 +144,15 @@ inline constexpr FourCC kOdsm = MakeFourCC("odsm");
 inline constexpr FourCC kSdsm = MakeFourCC("sdsm");
 inline constexpr FourCC kMeta = MakeFourCC("meta");
 inline constexpr FourCC kTmcd = MakeFourCC("tmcd");
+// The component type that a handler reference names in the host's form; ISO files leave it 0.
+inline constexpr FourCC kMediaComponent = MakeFourCC("mhlr");
+inline constexpr FourCC kDataComponent = MakeFourCC("dhlr");
 }  // namespace handler
+
+// Compressions of a compressed movie box ('dcom').
+namespace compression {
+inline constexpr FourCC kZlib = MakeFourCC("zlib");
+}  // namespace compression
 
 // File brands of the file type box.
 namespace brand {

@@ -30,6 +30,7 @@ enum class ParseReason : uint8_t {
   kTrailingBytes,     // bytes after the fields, where none are allowed
   kBadValue,          // a field holds a value that cannot be used
   kReadFailed,        // the bytes could not be read
+  kNotInflated,       // compressed bytes that do not inflate to the size they declare
 };
 
 // The reason's name, as the JSON shows it ("entriesBeyondBox").
@@ -84,6 +85,7 @@ constexpr ReasonRow kReasonNames[] = {
     {ParseReason::kTrailingBytes, "trailingBytes"},
     {ParseReason::kBadValue, "badValue"},
     {ParseReason::kReadFailed, "readFailed"},
+    {ParseReason::kNotInflated, "notInflated"},
 };
 
 inline std::string CountedText(uint64_t count, const char* one, const char* many) {
@@ -159,6 +161,9 @@ inline std::string DescribeParseReason(const ParseFailure& f) {
              ")";
     case ParseReason::kReadFailed:
       return "the bytes could not be read";
+    case ParseReason::kNotInflated:
+      return "the compressed bytes do not inflate to the " + ByteCountText(f.needed) +
+             " they declare";
   }
   return "unknown reason";
 }

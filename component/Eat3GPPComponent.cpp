@@ -134,7 +134,7 @@ ComponentResult CanDo(Storage*, int16_t selector) {
 }  // namespace
 
 ComponentResult Eat3GPPDispatch(ComponentParameters* params, void* storage) {
-  return Dispatch(kDispatch, params, storage);
+  return Dispatch(kDispatch, params, storage, &HostCallWithStorage);
 }
 
 }  // namespace lv::component

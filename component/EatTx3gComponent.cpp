@@ -79,7 +79,7 @@ ComponentResult CanDo(Storage*, int16_t selector) {
 }  // namespace
 
 ComponentResult EatTx3gDispatch(ComponentParameters* params, void* storage) {
-  return Dispatch(kDispatch, params, storage);
+  return Dispatch(kDispatch, params, storage, &HostCallWithStorage);
 }
 
 }  // namespace lv::component

@@ -92,7 +92,7 @@ ComponentResult CanDo(Storage*, int16_t selector) {
 }  // namespace
 
 ComponentResult ImportAMRDispatch(ComponentParameters* params, void* storage) {
-  return Dispatch(kDispatch, params, storage);
+  return Dispatch(kDispatch, params, storage, &HostCallWithStorage);
 }
 
 }  // namespace lv::component

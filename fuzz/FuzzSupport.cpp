@@ -32,8 +32,8 @@ namespace lvfuzz {
 namespace {
 
 using namespace lv::fourcc_literals;
-using lv::component::kIdleSelect;
-using lv::component::kImportFromDataRefSelect;
+using lv::kIdleSelect;
+using lv::kImportFromDataRefSelect;
 
 constexpr size_t kSamplesAtEachEnd = 32;
 

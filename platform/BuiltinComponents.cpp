@@ -1,8 +1,10 @@
 // The registry with the host's own components in it. It lives above the component manager,
-// since the data handlers and codecs it registers are components themselves.
+// since the data handlers, codecs and the movie-file reader it registers are components
+// themselves.
 #include "platform/codecs/CodecComponents.h"
 #include "platform/components/Registry.h"
 #include "platform/data/DataHandlers.h"
+#include "platform/moviefile/MovieFileComponent.h"
 
 namespace lvp {
 
@@ -12,6 +14,7 @@ Registry& Registry::Instance() {
   static const bool registered = [] {
     RegisterDataHandlers();
     RegisterCodecComponents();
+    moviefile::RegisterMovieFileReader();
     return true;
   }();
   (void)registered;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when any is missing.
 set -euo pipefail
-packages=(build-essential cmake pkg-config clang-format libgtest-dev libgmock-dev
+packages=(build-essential cmake pkg-config clang-format libgtest-dev libgmock-dev zlib1g-dev
   libbenchmark-dev libcli11-dev rapidjson-dev libpugixml-dev libopencore-amrnb-dev ffmpeg librsvg2-bin)
 # The floor benchmark compares with mediainfo; the tests do not need it.
 packages+=(mediainfo)

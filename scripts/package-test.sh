@@ -30,7 +30,7 @@ deb=$(echo "$build"/lumivista_"$version"_*.deb)
 [ "$(dpkg-deb -f "$deb" Package)" = lumivista ] || fail "package name"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libstdc++6 libpugixml1v5; do
+for library in libc6 libstdc++6 libpugixml1v5 zlib1g; do
   grep -q "\b$library\b" <<<"$depends" || fail "Depends ($depends) lacks $library"
 done
 

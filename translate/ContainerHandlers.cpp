@@ -462,11 +462,13 @@ OSErr HandleTrack(MovieRewriter* rewriter, FourCC type, uint32_t atomSize, Movie
   }
   // The host's movie builder passes over a 'truk' whole.
   if (track.unsupported) {
+    if (!movie->passedOverError) movie->passedOverError = track.untranslatable;
     PostPassedOverTrack(*rewriter, track);
     if (!rewriter->output.PutAt(start + 4, 4, box::kTruk))
       return Malformed(rewriter, ParseReason::kTooShort, kBoxHeaderSize, 0);
     return 0;
   }
+  ++movie->keptTracks;
   if (OSErr error = PatchTrackHeader(rewriter, track)) return error;
   return track.systemsStream ? SettleSystemsStreamDurations(rewriter, track) : 0;
 }
@@ -498,9 +500,13 @@ OSErr CopyWholeAtom(MovieRewriter* rewriter, FourCC, uint32_t atomSize, void*) {
   return CopyAtomBytes(rewriter, atomSize, nullptr, nullptr);
 }
 
+// A lenient import that passed over every track would report an empty movie as a success: it
+// fails as the first track it passed over would have failed it, its notices kept.
 OSErr HandleMovie(MovieRewriter* rewriter, FourCC type, uint32_t atomSize, void*) {
   MovieContext movie{};
-  return RewriteContainerWith(rewriter, type, atomSize, kMovieRows, &movie);
+  if (OSErr error = RewriteContainerWith(rewriter, type, atomSize, kMovieRows, &movie))
+    return error;
+  return movie.keptTracks == 0 ? movie.passedOverError : OSErr(0);
 }
 
 }  // namespace lv

@@ -10,6 +10,10 @@ namespace lv {
 
 struct MovieContext {
   uint32_t movieTimeScale;  // from 'mvhd'; 0 until seen
+  uint32_t keptTracks = 0;  // written as tracks, not passed over
+  // The error of the first track passed over because its sample description cannot be
+  // translated, which the lenient import gives when no track is kept.
+  OSErr passedOverError = 0;
 };
 
 // Why a track is passed over, or cannot be translated.
@@ -28,9 +32,10 @@ struct TrackContext {
   bool unsupported;  // a media kind the host must not see: the track becomes 'truk'
   // What the notices about a passed-over or untranslatable track name.
   PassOver passOver = PassOver::kNone;
-  uint32_t trackId = 0;    // from 'tkhd', read before the walk; 0 when there is none
-  FourCC handlerType = 0;  // of the media
-  FourCC format = 0;       // of the sample description that failed, else of the first
+  OSErr untranslatable = 0;  // why the sample description cannot be translated
+  uint32_t trackId = 0;      // from 'tkhd', read before the walk; 0 when there is none
+  FourCC handlerType = 0;    // of the media
+  FourCC format = 0;         // of the sample description that failed, else of the first
   // Handed up by the media, so that the systems-stream durations are settled once both headers
   // are written, whichever of 'tkhd' and 'mdia' comes first.
   uint32_t mediaHeaderOffset = 0;  // output offset of the media's copied 'mdhd'; 0 until seen

@@ -302,7 +302,10 @@ OSErr HandleSampleDescriptions(MovieRewriter* rewriter, FourCC, uint32_t atomSiz
                       : TranslateVideoEntries(rewriter, entries, int32_t(count), context);
   if (IsUntranslatableDescription(error)) {
     TrackContext* track = TrackOf(context);
-    if (track) track->passOver = PassOver::kUntranslatable;
+    if (track) {
+      track->passOver = PassOver::kUntranslatable;
+      track->untranslatable = error;
+    }
     if (!track || !rewriter->lenient) return error;
     // Passed over like a media kind the host must not see: the atom stays as the file has it.
     track->unsupported = true;

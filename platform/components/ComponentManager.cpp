@@ -97,6 +97,28 @@ lv::Component RegisterInternalComponent(const std::string& name,
   return Registry::WithoutBuiltins().Add(std::move(record));
 }
 
+lv::Component RegisterHostEntryComponent(const std::string& name,
+                                         lv::ComponentDescription description,
+                                         lv::ComponentDispatchEntry entry, int32_t version,
+                                         int16_t mimeResource, std::vector<MimeEntry> mime) {
+  Registry& registry = Registry::WithoutBuiltins();
+  registry.AddMimeResource(mimeResource, std::move(mime));
+  return registry.Add(EntryRecord(name, description, entry, version, mimeResource));
+}
+
+std::unique_ptr<lv::ComponentRecord> EntryRecord(const std::string& name,
+                                                 lv::ComponentDescription description,
+                                                 lv::ComponentDispatchEntry entry, int32_t version,
+                                                 int16_t mimeResource) {
+  auto record = std::make_unique<lv::ComponentRecord>();
+  record->name = name;
+  record->description = description;
+  record->version = version;
+  record->entry = entry;
+  record->mimeResource = mimeResource;
+  return record;
+}
+
 std::vector<lv::Component> RegisteredComponents() {
   return Registry::Instance().All();
 }

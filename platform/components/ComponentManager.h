@@ -59,6 +59,14 @@ LVP_API lv::Component RegisterInternalComponent(
     const std::string& name, lv::ComponentDescription description,
     std::function<std::unique_ptr<InternalComponent>()> make);
 
+// Registers a component of the host itself that is reached through a dispatch entry as a
+// plug-in's is (a movie importer), with the MIME list of the files it reads under `mimeResource`.
+// For the host's own registration, which the registry runs once as it starts.
+lv::Component RegisterHostEntryComponent(const std::string& name,
+                                         lv::ComponentDescription description,
+                                         lv::ComponentDispatchEntry entry, int32_t version,
+                                         int16_t mimeResource, std::vector<MimeEntry> mime);
+
 // Every registered component, in registration order.
 LVP_API std::vector<lv::Component> RegisteredComponents();
 

@@ -82,13 +82,7 @@ lv::OSErr RegisterManifest(const std::string& manifestPath, std::string* message
 lv::Component RegisterPluginComponent(const std::string& name, lv::ComponentDescription description,
                                       lv::ComponentDispatchEntry entry, int32_t version,
                                       int16_t mimeResource) {
-  auto record = std::make_unique<lv::ComponentRecord>();
-  record->name = name;
-  record->description = description;
-  record->version = version;
-  record->entry = entry;
-  record->mimeResource = mimeResource;
-  return Registry::Instance().Add(std::move(record));
+  return Registry::Instance().Add(EntryRecord(name, description, entry, version, mimeResource));
 }
 
 }  // namespace lvp

@@ -50,4 +50,10 @@ class Registry {
 
 void SetStartupRegistration(int32_t value);
 
+// The record of a component reached through a dispatch entry.
+std::unique_ptr<lv::ComponentRecord> EntryRecord(const std::string& name,
+                                                 lv::ComponentDescription description,
+                                                 lv::ComponentDispatchEntry entry, int32_t version,
+                                                 int16_t mimeResource);
+
 }  // namespace lvp

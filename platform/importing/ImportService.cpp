@@ -14,6 +14,7 @@
 #include "platform/importing/BoxFileSniff.h"
 #include "platform/memory/Handles.h"
 #include "platform/movie/Movie.h"
+#include "platform/moviefile/MovieFileComponent.h"
 #include "platform/notices/Notices.h"
 
 namespace lvp {
@@ -95,13 +96,16 @@ struct Choice {
   bool assumed = false;  // the importer's validation took the data without looking
 };
 
-// The first importer whose validation says the data are its own, the given one asked first,
-// then the others in registration order; else the first that takes any data. Each component is
-// asked once, whatever the number of subtypes it is registered under.
+// The first importer whose validation says the data are its own: the host's movie-file reader
+// asked first, so that the content decides before a name does, then the given one, then the
+// others in registration order; else the first that takes any data. Each component is asked
+// once, whatever the number of subtypes it is registered under.
 Choice ByContent(lv::Handle dataRef, lv::FourCC dataRefType, lv::Component first) {
   Choice choice;
   std::vector<lv::Component> importers = MovieImporters();
   if (first) importers.insert(importers.begin(), first);
+  if (lv::Component reader = HostFindComponent(nullptr, &moviefile::kMovieFileReader))
+    importers.insert(importers.begin(), reader);
   lv::Component assumed = nullptr;
   std::vector<lv::ComponentDispatchEntry> asked;
   for (lv::Component c : importers) {

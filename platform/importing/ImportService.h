@@ -72,7 +72,8 @@ struct ImportOutcome {
 };
 
 // The importer for a file: by subtype when given; else the first importer whose validation
-// says the data are its own, the one that the file's extension names asked first; else the
+// says the data are its own, the host's movie-file reader asked first (a file in the host's own
+// form goes to it whatever its name), then the one that the file's extension names; else the
 // first that takes any data (and lets its import find out). Null when none fits; then `error`
 // says why.
 LVP_API lv::Component ChooseImporter(const std::string& path, std::optional<lv::FourCC> subtype,

@@ -61,6 +61,8 @@ struct RealFile {
   bool lenient = false;
   // The notice that names each hidden track, or the track that cannot be translated.
   int32_t notice = 0;
+  // The importer's subtype, for a file that the import service gives another reader.
+  std::optional<lv::FourCC> importer = std::nullopt;
 };
 
 constexpr lv::FourCC kCopyright = 0xA9637079;    // ©cpy
@@ -98,14 +100,22 @@ const RealFile kFiles[] = {
      .hiddenTracks = {2},
      .keptUserData = {"meta"_4cc},
      .notice = lv::kTrackPassedOver},
+    // A file of brand 'qt  ' goes to the host's own reader, unless the 3GPP importer is asked.
     {.name = "mp4v_text.mov",
      .source = Source::kFixture,
      .hiddenTracks = {2},
-     .notice = lv::kTextTrackSetAside},
+     .notice = lv::kTextTrackSetAside,
+     .importer = "3gpp"_4cc},
     {.name = "amr_wb.3gp",
      .source = Source::kFixture,
      .result = kUntranslatableSound,
      .notice = lv::kUntranslatableTrack},
+    // Leniently, a file whose every track is passed over fails all the same, the notice kept.
+    {.name = "amr_wb.3gp",
+     .source = Source::kFixture,
+     .result = kUntranslatableSound,
+     .lenient = true,
+     .notice = lv::kUntranslatableTrackPassedOver},
     {.name = "h263_amr_wb.3gp",
      .source = Source::kFixture,
      .result = kUntranslatableSound,
@@ -242,6 +252,7 @@ TEST_P(RealFile3gp, KeepsWhatFfprobeReads) {
   lvtest::RegisterPlugin();
   lvp::ImportRequest request;
   request.path = path.string();
+  request.importerSubtype = file.importer;
   lvp::ImportOutcome outcome;
   {
     LenientImport lenient(file.lenient);

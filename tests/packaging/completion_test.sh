@@ -36,7 +36,8 @@ for option in $("$program" --help | grep -E '^ +-' | grep -oE '(^|[ ,])--?[A-Za-
 done
 
 # The importers' subtypes, as the program lists them.
-expect "lvimport --importer " "3gp2 3gpp TEXT TXL amc amr sdv"
+expect "lvimport --importer " "3gp2 3gpp MooV TEXT TXL amc amr sdv"
+expect "lvimport --importer M" "MooV"
 expect "lvimport --importer 3g" "3gp2 3gpp"
 expect "lvimport --pref " "EatFragLog= EatFragLog_Detailed= EatLenient= LogTSML="
 expect "lvimport --pref Log" "LogTSML="

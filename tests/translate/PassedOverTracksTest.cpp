@@ -132,6 +132,15 @@ TEST(PassedOverTracks, AreNamedInNotices) {
        0,
        {"truk", "trak"},
        {{lv::kUntranslatableTrackPassedOver, {"4", "vide", "hvc1"}}}},
+      {"every track passed over leniently fails as the first untranslatable one would",
+       Moov({Mvhd(), meta, hevc, wideBand}),
+       "3gp6"_4cc,
+       true,
+       lv::kExtensionNotFoundErr,
+       {},
+       {{lv::kTrackPassedOver, {"7", "meta", "mett"}},
+        {lv::kUntranslatableTrackPassedOver, {"4", "vide", "hvc1"}},
+        {lv::kUntranslatableTrackPassedOver, {"2", "soun", "sawb"}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -157,7 +166,8 @@ TEST(PassedOverTracks, AreNamedInNotices) {
 // so that a track the host does not build still shows what it held.
 TEST(PassedOverTracks, KeepTheirSampleDescriptionsWhenLenient) {
   const Box wideBand = SoundTrack(2, "sawb");
-  Outcome outcome = TranslateMovie(Moov({Mvhd(), wideBand}), "3gp6"_4cc, true);
+  const Box narrowBand = Trak({Tkhd({.id = 5}), MediaOf("soun", SoundEntry("samr", 1, {Damr()}))});
+  Outcome outcome = TranslateMovie(Moov({Mvhd(), wideBand, narrowBand}), "3gp6"_4cc, true);
   ASSERT_EQ(outcome.error, 0);
   auto hidden = Find(outcome.output, {"moov", "truk"});
   ASSERT_TRUE(hidden);

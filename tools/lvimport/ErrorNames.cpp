@@ -51,6 +51,7 @@ constexpr PosterWay kPosterWays[] = {
     {lv::kPosterTrackTranslation, lv::kSeverityWarning, 0},
     {lv::kPosterMalformedBox, lv::kSeverityWarning, lv::kInvalidMovieResource},
     {lv::kPosterBoxDiagnostic, lv::kSeverityInfo, 0},
+    {lv::kPosterMovieFile, lv::kSeverityWarning, 0},
 };
 
 constexpr PosterWay WayOf(lv::NoticePoster poster) {

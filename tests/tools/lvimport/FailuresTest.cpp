@@ -55,6 +55,7 @@ TEST(ImporterChoice, FallsBackToTheContentsAndSaysWhenNoImporterReadsAFile) {
   const std::string movie = kSource + "tests/data/3gpp/h263_amr.3gp";
   const std::string movie3g2 = kSource + "tests/data/3gpp/mp4v_amr.3g2";
   const std::string text = kSource + "samples/captions.xml";
+  const std::string hostForm = kSource + "tests/data/mov/h264_aac.mov";
   Bytes noise(2000);
   for (size_t i = 0; i < noise.size(); ++i) noise[i] = uint8_t(i * 151 + 7);
   const std::string hello = "hello, this is no movie\n";
@@ -71,6 +72,14 @@ TEST(ImporterChoice, FallsBackToTheContentsAndSaysWhenNoImporterReadsAFile) {
       {"text under speech's name", Bytes(hello.begin(), hello.end()), "hello.amr", "3gpp",
        lv::kBadComponentType},
       {"a movie cut short", Head(movie, 5000), "cut.3gp", "3gpp", lv::kEofErr},
+      {"a movie in the host's form under its own name", lvtest::FileBytes(hostForm), "movie.mov",
+       "MooV", 0},
+      {"a movie in the host's form under a 3GPP name", lvtest::FileBytes(hostForm), "movie.3gp",
+       "MooV", 0},
+      {"a 3GPP movie under the host form's name", lvtest::FileBytes(movie), "movie.mov", "3gpp", 0},
+      {"speech under the host form's name", lvtest::FileBytes(speech), "speech.qt", "amr ", 0},
+      {"a movie in the host's form cut short", Head(hostForm, 5000), "cut.mov", "MooV",
+       lv::kEofErr},
   };
   lvtest::TempDir folder;
   for (const Named& c : cases) {
@@ -159,12 +168,24 @@ TEST(LenientImport, PassesOverTheTrackThatCannotBeTranslated) {
     EXPECT_STREQ(doc["notices"][0]["texts"][0].GetString(), "2");
     EXPECT_STREQ(doc["notices"][0]["texts"][2].GetString(), "sawb");
   }
-  // A file of nothing but the untranslatable track imports as an empty movie.
+}
+
+// A file of nothing but the untranslatable track leaves no movie to report: the lenient import
+// fails as the strict one does, and keeps the notice of the track it passed over.
+TEST(LenientImport, FailsWhenItPassesOverEveryTrack) {
   lvtest::ProgramResult run = RunLvimport({"--lenient", "--json", kWideBandOnly});
-  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.exitCode, 1) << run.err;
   rapidjson::Document doc = ParseOnlyLine(run.out);
-  ASSERT_TRUE(doc["movie"].IsObject());
-  EXPECT_EQ(doc["movie"]["tracks"].Size(), 0u);
+  EXPECT_EQ(doc["result"].GetInt(), lv::kBadSoundDescription);
+  EXPECT_TRUE(doc["movie"].IsNull());
+  ASSERT_EQ(doc["notices"].Size(), 1u);
+  EXPECT_STREQ(doc["notices"][0]["name"].GetString(), "untranslatableTrackPassedOver");
+  EXPECT_STREQ(doc["notices"][0]["texts"][0].GetString(), "1");
+  EXPECT_STREQ(doc["notices"][0]["texts"][2].GetString(), "sawb");
+  EXPECT_EQ(Contains(run.err, "badSoundDescription (-2041)"), "");
+  // The tree says so too, with the same exit status.
+  lvtest::ProgramResult tree = RunLvimport({"--lenient", kWideBandOnly});
+  EXPECT_EQ(tree.exitCode, 1) << tree.err;
 }
 
 }  // namespace

@@ -244,14 +244,23 @@ TEST(LvimportProgram, ComponentsJsonListsEverySubtypeWithItsSelectors) {
   const std::vector<int> eat3gpp = {-4, -3, -2, -1, 2, 16, 18, 23, 24, 25, 31};
   const std::vector<int> amr = {-4, -3, -2, -1, 1, 2, 14, 16, 18, 19, 24};
   const std::vector<int> tx3g = {-4, -3, -2, -1, 1, 2, 15, 16, 18, 24, 32};
+  const std::vector<int> movieFile = {-4, -3, -2, -1, 2, 16, 18, 24};
   const std::map<std::string, const std::vector<int>*> selectorsOf = {
-      {"Eat3GPP", &eat3gpp}, {"ImportAMR", &amr}, {"EatTx3g", &tx3g}};
-  const std::map<std::string, int> versionOf = {
-      {"Eat3GPP", 0x0004001D}, {"ImportAMR", 0x0004001D}, {"EatTx3g", 0x00010004}};
+      {"Eat3GPP", &eat3gpp},
+      {"ImportAMR", &amr},
+      {"EatTx3g", &tx3g},
+      {"MovieFileReader", &movieFile}};
+  const std::map<std::string, int> versionOf = {{"Eat3GPP", 0x0004001D},
+                                                {"ImportAMR", 0x0004001D},
+                                                {"EatTx3g", 0x00010004},
+                                                {"MovieFileReader", 0x00010000}};
+  // The host's own reader is listed with the plug-in's importers, and first: it is registered
+  // before them.
   const std::vector<Registration> expected = {
-      {"Eat3GPP", "3gpp", "krvo"},   {"Eat3GPP", "3gp2", "krvo"}, {"Eat3GPP", "amc ", "krvo"},
-      {"Eat3GPP", "sdv ", "krvo"},   {"EatTx3g", "TXL ", "krvo"}, {"EatTx3g", "TEXT", "tx3g"},
-      {"ImportAMR", "amr ", "krvo"},
+      {"MovieFileReader", "MooV", "krvo"}, {"Eat3GPP", "3gpp", "krvo"},
+      {"Eat3GPP", "3gp2", "krvo"},         {"Eat3GPP", "amc ", "krvo"},
+      {"Eat3GPP", "sdv ", "krvo"},         {"EatTx3g", "TXL ", "krvo"},
+      {"EatTx3g", "TEXT", "tx3g"},         {"ImportAMR", "amr ", "krvo"},
   };
 
   lvtest::ProgramResult run = RunLvimport({"--components", "--json"});
@@ -275,6 +284,9 @@ TEST(LvimportProgram, ComponentsJsonListsEverySubtypeWithItsSelectors) {
     EXPECT_FALSE(c["mimeTypes"].Empty()) << key;
     EXPECT_FALSE(c["extensions"].Empty()) << key;
   }
+  const rapidjson::Document& movieEntry = bySubtype.at("MovieFileReader/MooV/krvo");
+  EXPECT_EQ(Strings(movieEntry["mimeTypes"]), std::vector<std::string>{"video/quicktime"});
+  EXPECT_EQ(Strings(movieEntry["extensions"]), (std::vector<std::string>{"mov", "qt"}));
   const rapidjson::Document& amrEntry = bySubtype.at("ImportAMR/amr /krvo");
   EXPECT_EQ(Strings(amrEntry["mimeTypes"]), (std::vector<std::string>{"audio/amr", "audio/AMR"}));
   EXPECT_EQ(Strings(amrEntry["extensions"]), std::vector<std::string>{"amr"});

@@ -1,5 +1,5 @@
-// Selector tables of the components and the thunks that unpack a parameter block into a
-// handler's real parameters.
+// Selector tables of components, the library's and the host's own, and the thunks that unpack a
+// parameter block into a handler's real parameters.
 #pragma once
 
 #include <array>
@@ -12,7 +12,7 @@
 #include "host/HostErrors.h"
 #include "host/HostTypes.h"
 
-namespace lv::component {
+namespace lv {
 
 struct SelectorEntry {
   ComponentThunk handler = nullptr;  // null: not implemented
@@ -57,13 +57,33 @@ struct SelectorTable {
 };
 
 // The row of a selector, or null when the table has none.
-const SelectorEntry* LookupSelector(const DispatchTable& table, int16_t selector);
+inline const SelectorEntry* LookupSelector(const DispatchTable& table, int16_t selector) {
+  int range = selector >> 7;
+  if (range < 0) {
+    int index = selector + kNegativeSelectors;
+    return index < 0 ? nullptr : &table.negativeEntries[index];
+  }
+  if (range >= 1) return nullptr;
+  int index = selector & 127;
+  return index < table.rangeCount ? &table.rangeEntries[index] : nullptr;
+}
 
-// The dispatch of a component entry: kBadSelector, 0 for a no-op, or the handler's result.
-ComponentResult Dispatch(const DispatchTable& table, ComponentParameters* params, void* storage);
+// The dispatch of a component entry: kBadSelector, 0 for a no-op, or the handler's result
+// through `call`, the host's call with storage (the library reaches it through the seam).
+inline ComponentResult Dispatch(const DispatchTable& table, ComponentParameters* params,
+                                void* storage, CallWithStorageEntry call) {
+  const SelectorEntry* entry = LookupSelector(table, params->what);
+  if (!entry || (!entry->handler && !entry->noOp)) return kBadSelector;
+  if (entry->noOp) return 0;
+  if (entry->paramLayout == 0) return kBadSelector;
+  return call(storage, params, entry->handler);
+}
 
 // 1 when the selector is implemented, else 0.
-ComponentResult SupportsSelector(const DispatchTable& table, int16_t selector);
+inline ComponentResult SupportsSelector(const DispatchTable& table, int16_t selector) {
+  const SelectorEntry* entry = LookupSelector(table, selector);
+  return entry && (entry->handler || entry->noOp) ? 1 : 0;
+}
 
 namespace detail {
 
@@ -104,4 +124,4 @@ ComponentResult Thunk(void* storage, const ComponentParameters* params) noexcept
   });
 }
 
-}  // namespace lv::component
+}  // namespace lv

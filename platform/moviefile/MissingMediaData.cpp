@@ -1,0 +1,61 @@
+#include "platform/moviefile/MissingMediaData.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <type_traits>
+
+#include "host/ImportFlags.h"
+#include "host/NoticeCodes.h"
+#include "platform/PlatformOps.h"
+#include "platform/memory/Handles.h"
+
+namespace lvp::moviefile {
+namespace {
+
+struct HandleDisposer {
+  void operator()(lv::Handle handle) const { DisposeHandle(handle); }
+};
+using OwnedHandle = std::unique_ptr<std::remove_pointer_t<lv::Handle>, HandleDisposer>;
+
+bool SameReference(const lvp::DataReference& a, const lvp::DataReference& b) {
+  return a.type == b.type && a.bytes == b.bytes;
+}
+
+bool Opens(const lvp::DataReference& reference) {
+  if (reference.bytes.size() > size_t(INT32_MAX)) return false;
+  OwnedHandle bytes(NewHandleFromBytes(reference.bytes.data(), int32_t(reference.bytes.size())));
+  lv::DataHandler handler = nullptr;
+  if (!bytes || HostOpenDataHandler(bytes.get(), reference.type, nullptr, 0, nullptr,
+                                    lv::kDataCanRead, &handler) != 0)
+    return false;
+  HostCloseComponent(handler);
+  return true;
+}
+
+// The file as the reference names it: a path, else the location up to its terminator.
+std::string NameOf(const lvp::DataReference& reference) {
+  if (std::optional<std::string> path = reference.AliasPath()) return *path;
+  auto end = std::find(reference.bytes.begin(), reference.bytes.end(), uint8_t(0));
+  return std::string(reference.bytes.begin(), end);
+}
+
+}  // namespace
+
+void PostMissingMediaData(lv::ComponentInstance importer, const lv::MovieRecord& movie,
+                          size_t firstTrack, const lvp::DataReference& given) {
+  for (size_t i = firstTrack; i < movie.TrackCount(); ++i) {
+    const lv::TrackRecord& track = *movie.Tracks()[i];
+    const lv::MediaRecord* media = track.Media();
+    if (!media) continue;
+    for (const lvp::DataReference& reference : media->DataReferences()) {
+      if (SameReference(reference, given) || Opens(reference)) continue;
+      std::string id = std::to_string(track.ID());
+      std::string file = NameOf(reference);
+      (void)HostPostImportMessage(importer, lv::kSeverityWarning, lv::kMediaDataMissing, id.c_str(),
+                                  file.c_str(), nullptr, nullptr);
+    }
+  }
+}
+
+}  // namespace lvp::moviefile
