@@ -86,6 +86,26 @@ TEST(LvimportWrite, TelopsAsSubRipKeepTheirLineBreaksAndEmoji) {
   EXPECT_EQ(Written(again, "again.srt", {movies.File("telops.3gp")}), expected);
 }
 
+// The host's own text media, as ffmpeg's mov muxer writes it, give the cues that ffmpeg's
+// reading of the same file gives.
+TEST(LvimportWrite, TheHostsTextMediaGiveWhatFfmpegReads) {
+  std::optional<fs::path> ffmpeg = lvtest::FindProgram("ffmpeg");
+  if (!ffmpeg) GTEST_SKIP() << "ffmpeg is not installed";
+  for (const char* fixture : {"3gpp/mp4v_text.mov", "mov/h264_text.mov"}) {
+    SCOPED_TRACE(fixture);
+    const std::string source = LV_SOURCE_DIR "/tests/data/" + std::string(fixture);
+    lvtest::CommandResult read =
+        lvtest::RunCommand(lvtest::ShellQuoted(ffmpeg->string()) + " -nostdin -v error -i " +
+                           lvtest::ShellQuoted(source) + " -map 0:s:0 -f srt -");
+    ASSERT_EQ(read.exitStatus, 0);
+    ASSERT_NE(read.output, "");
+    lvtest::TempDir folder, other;
+    EXPECT_EQ(Written(folder, "out.srt", {source}), read.output);
+    std::string vtt = Written(other, "out.vtt", {source});
+    EXPECT_EQ(vtt.rfind("WEBVTT\n\n00:00:00.000 --> ", 0), 0u) << vtt;
+  }
+}
+
 // A timed-text document of one style in three samples, each with its description. ffmpeg reads a
 // text track only when it has an odd number of descriptions (each further one undoes the codec
 // the one before found), so the bundled document's two and the telops' six are not read.
