@@ -77,7 +77,12 @@ inline std::string BoxPath::Text() const {
       break;
     }
     text += BoxTypeText(steps_[i].type);
-    if (steps_[i].ordinal) text += "[" + std::to_string(steps_[i].ordinal) + "]";
+    if (steps_[i].ordinal) {
+      // Appended piece by piece: GCC 12 at -O3 takes a chain of + for an overlapping copy.
+      text += '[';
+      text += std::to_string(steps_[i].ordinal);
+      text += ']';
+    }
   }
   return text;
 }
