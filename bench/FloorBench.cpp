@@ -1,7 +1,8 @@
 // lvimport --json beside the floor of importing (a program that only expands every sample's
 // offset, size, duration and sync flag into arrays) and mediainfo, in one alternating run on
-// three large files: two hours of AMR speech with discontinuous transmission (a handful of frame
-// sizes), the same without (one size), and 5,200 fragments. Reported for each file: the median
+// four large files: two hours of AMR speech with discontinuous transmission (a handful of frame
+// sizes), the same without (one size), 5,200 fragments, and two hours of H.264 in the host's own
+// form (.mov). Reported for each file: the median
 // time of each program, lvimport's ratio to the floor and mediainfo's to lvimport, and each
 // program's peak resident set over the same program on a tiny file of the same kind, in bytes a
 // sample. Skipped when the floor program was not built; mediainfo is left out when absent.
@@ -27,6 +28,8 @@ constexpr int kRounds = 9;
 constexpr uint32_t kTwoHoursOfFrames = 360000;  // 20 ms frames
 constexpr uint32_t kFragments = 5200;
 constexpr uint32_t kTinyFrames = 50;
+constexpr uint32_t kTwoHours = 7200;  // seconds
+constexpr uint32_t kTinySeconds = 2;
 
 // A large file and a tiny one of the same kind; paths are empty when they could not be made.
 struct FilePair {
@@ -151,6 +154,14 @@ BENCHMARK_CAPTURE(BM_AtTheFloor, fragments_5200,
                     using lvbench::FragmentLayout::kPictureFromMoof;
                     static const lvbench::FragmentedFile large(kFragments, kPictureFromMoof),
                         tiny(kTinyFrames, kPictureFromMoof);
+                    return FilePair{large.Path(), tiny.Path()};
+                  })
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK_CAPTURE(BM_AtTheFloor, mov_two_hours_h264,
+                  [] {
+                    static const lvbench::MovFile large(kTwoHours), tiny(kTinySeconds);
                     return FilePair{large.Path(), tiny.Path()};
                   })
     ->Iterations(1)

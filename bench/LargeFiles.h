@@ -2,11 +2,13 @@
 // and the measures of this process's resident memory they report: a long 3GPP file of AMR
 // narrow-band speech (synthetic frames, nothing is decoded, so the payload need not be speech) and
 // a fragmented MP4 file of a small H.264 picture with AAC sound, every frame a key frame and so a
-// fragment of its own. Path() is empty when a file could not be made.
+// fragment of its own; and a movie in the host's own form (.mov) of a small H.264 picture. Path()
+// is empty when a file could not be made.
 #pragma once
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -109,6 +111,39 @@ class FragmentedFile {
                              "-f", "mp4", out});
     std::optional<ProcessRun> mux = RunMeasured(args);
     if (mux && mux->exitStatus == 0) path_ = out;
+  }
+
+  const std::string& Path() const { return path_; }
+
+ private:
+  lvtest::TempDir folder_;
+  std::string path_;
+};
+
+constexpr uint32_t kMovFramesPerSecond = 25;
+constexpr uint32_t kMovEncodedSeconds = 10;
+
+// A .mov file of a small H.264 picture lasting this many seconds, a key frame each second: ten
+// seconds (or fewer) are encoded, then copied over and over into the one movie.
+class MovFile {
+ public:
+  explicit MovFile(uint32_t seconds) {
+    std::optional<std::filesystem::path> ffmpeg = lvtest::FindProgram("ffmpeg");
+    if (!ffmpeg || folder_.Path().empty()) return;
+    std::string piece = folder_.File("piece.mov");
+    std::string out = folder_.File("long.mov");
+    std::string fps = std::to_string(kMovFramesPerSecond);
+    std::string picture = "testsrc=size=64x48:rate=" + fps +
+                          ":duration=" + std::to_string(std::min(seconds, kMovEncodedSeconds));
+    std::optional<ProcessRun> encode = RunMeasured(
+        {ffmpeg->string(), "-nostdin", "-v",        "error",    "-y", "-f",   "lavfi",   "-i",
+         picture,          "-fflags",  "+bitexact", "-threads", "1",  "-c:v", "libx264", "-preset",
+         "ultrafast",      "-g",       fps,         "-bf",      "0",  "-f",   "mov",     piece});
+    if (!encode || encode->exitStatus != 0) return;
+    std::optional<ProcessRun> copy = RunMeasured(
+        {ffmpeg->string(), "-nostdin", "-v", "error", "-y", "-stream_loop", "-1", "-i", piece, "-t",
+         std::to_string(seconds), "-c", "copy", "-fflags", "+bitexact", "-f", "mov", out});
+    if (copy && copy->exitStatus == 0) path_ = out;
   }
 
   const std::string& Path() const { return path_; }

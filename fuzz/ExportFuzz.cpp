@@ -1,6 +1,7 @@
 // The movie writer on whatever the 3GPP importer makes of the input: each movie form is written
 // or refused for what it cannot hold; nothing but a complete file is ever left behind, and a
-// written 3GPP, 3GPP2 or MP4 file imports again to the movie that was written.
+// written 3GPP, 3GPP2 or MP4 file imports again to the movie that was written, a written .mov
+// through the host's own reader to it field by field.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -33,25 +34,37 @@ bool IsRefusal(lv::OSErr result) {
   return std::find(std::begin(kRefusals), std::end(kRefusals), result) != std::end(kRefusals);
 }
 
+// What a standard form leaves out: a track without a sample description, a timecode track and a
+// hint track.
+bool LeftOutByAStandardForm(const lv::MediaRecord& media) {
+  return media.Descriptions().empty() || media.HandlerType() == "tmcd"_4cc ||
+         media.HandlerType() == "hint"_4cc;
+}
+
+constexpr lv::FourCC kThreeGpp = "3gpp"_4cc;
+constexpr lv::FourCC kHostForm = "MooV"_4cc;  // the host's own reader
+
 struct Output {
   const char* name;
-  bool readsBack;  // the importer reads the form
+  lv::FourCC reader;  // the importer that reads the form back; 0: none
   lvfuzz::Comparison compared;
 };
 
 constexpr Output kOutputs[] = {
-    {"out.3gp", true, {.descriptionBytes = false}},
-    {"out.3g2", true, {.descriptionBytes = false}},
-    {"out.mp4", true, {.textTracksAside = true, .descriptionBytes = false}},
-    {"out.mov", false, {}},
-    {"out.srt", false, {}},
-    {"out.amr", false, {}},
+    {"out.3gp", kThreeGpp, {.descriptionBytes = false}},
+    {"out.3g2", kThreeGpp, {.descriptionBytes = false}},
+    {"out.mp4", kThreeGpp, {.textTracksAside = true, .descriptionBytes = false}},
+    {"out.mov", kHostForm, {.everyField = true}},
+    {"out.srt", 0, {}},
+    {"out.amr", 0, {}},
 };
 
-// The movie the 3GPP importer makes of the bytes; its result in `result`.
-lvp::MovieOwner Import(const lvfuzz::MemoryData& data, lv::ComponentResult& result) {
+// The movie an importer (the 3GPP one unless another is named) makes of the bytes; its result
+// in `result`.
+lvp::MovieOwner Import(const lvfuzz::MemoryData& data, lv::ComponentResult& result,
+                       lv::FourCC subtype = kThreeGpp) {
   lvp::MovieOwner movie = lvp::MakeMovie();
-  lvfuzz::Importer importer("3gpp"_4cc, "krvo"_4cc);
+  lvfuzz::Importer importer(subtype, "krvo"_4cc);
   int32_t flags = 0;
   result = importer.ImportFromDataRef(data.ref(), movie.get(), kCanIdle, &flags);
   if (result == 0 && (flags & kWantsIdle)) result = importer.IdleUntilComplete(kMostIdleCalls);
@@ -77,17 +90,18 @@ ReadBack WriteAndReadBack(const lv::MovieRecord& movie, const Output& output) {
                   written.result);
   lvfuzz::Require(written.result == 0 || IsRefusal(written.result),
                   "a write fails only for what the form cannot hold", written.result);
-  for (uint32_t id : written.leftOut) {
-    const lv::TrackRecord* track = movie.TrackByID(id);
-    lvfuzz::Require(track && track->Media() && track->Media()->Descriptions().empty(),
-                    "only a track without a sample description is left out", long(id));
-  }
   ReadBack back;
-  back.leftOut = written.leftOut;
-  if (written.result == 0 && output.readsBack) {
+  for (const lvp::LeftOutTrack& left : written.leftOut) {
+    const lv::TrackRecord* track = movie.TrackByID(left.trackID);
+    lvfuzz::Require(track && track->Media() && LeftOutByAStandardForm(*track->Media()),
+                    "only a track that a standard form has no place for is left out",
+                    long(left.trackID));
+    back.leftOut.push_back(left.trackID);
+  }
+  if (written.result == 0 && output.reader) {
     back.file = std::make_unique<lvfuzz::MemoryData>(lvfuzz::FileBytes(request.path));
     lv::ComponentResult result = 0;
-    back.movie = Import(*back.file, result);
+    back.movie = Import(*back.file, result, output.reader);
     lvfuzz::ForgetNotices();
     lvfuzz::Require(result == 0 && back.movie, "the written file imports", result);
   }
@@ -119,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // What was read back is in the form's own descriptions: another write keeps every byte.
     ReadBack again = WriteAndReadBack(*back.movie, output);
     lvfuzz::Require(again.movie != nullptr, "a movie read back from a written file writes again");
-    RequireSame(*back.movie, again, output, {});
+    RequireSame(*back.movie, again, output, {.everyField = output.compared.everyField});
   }
   return 0;
 }

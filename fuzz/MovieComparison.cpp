@@ -1,6 +1,8 @@
 #include "fuzz/MovieComparison.h"
 
 #include <algorithm>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "platform/movie/Sample.h"
 #include "platform/movie/SampleDescriptionBytes.h"
 #include "platform/movie/Track.h"
+#include "platform/movie/UserData.h"
 #include "platform/text/HostLanguages.h"
 
 namespace lvfuzz {
@@ -16,9 +19,83 @@ namespace {
 
 using namespace lv::fourcc_literals;
 
+std::string Differs(const std::string& where, const std::string& what, long a, long b) {
+  return where + ": " + what + " " + std::to_string(a) + " became " + std::to_string(b);
+}
+
 std::string Differs(const char* what, size_t track, long a, long b) {
-  return "track " + std::to_string(track) + ": " + what + " " + std::to_string(a) + " became " +
-         std::to_string(b);
+  return Differs("track " + std::to_string(track), what, a, b);
+}
+
+std::string MatricesDiffer(const std::string& where, const lv::MatrixRecord& a,
+                           const lv::MatrixRecord& b) {
+  for (int row = 0; row < 3; ++row)
+    for (int column = 0; column < 3; ++column)
+      if (a.matrix[row][column] != b.matrix[row][column])
+        return Differs(where, "matrix field " + std::to_string(row * 3 + column),
+                       a.matrix[row][column], b.matrix[row][column]);
+  return {};
+}
+
+std::string UserDataDiffer(const std::string& where, const lv::UserDataRecord& a,
+                           const lv::UserDataRecord& b) {
+  const auto& x = a.Items();
+  const auto& y = b.Items();
+  if (x.size() != y.size())
+    return Differs(where, "user data item count", long(x.size()), long(y.size()));
+  for (size_t i = 0; i < x.size(); ++i) {
+    std::string item = where + ": user data item " + std::to_string(i + 1);
+    if (x[i].type != y[i].type) return Differs(item, "type", long(x[i].type), long(y[i].type));
+    if (x[i].data != y[i].data)
+      return Differs(item, "size", long(x[i].data.size()), long(y[i].data.size()));
+    if (x[i].texts.size() != y[i].texts.size())
+      return Differs(item, "text count", long(x[i].texts.size()), long(y[i].texts.size()));
+    for (size_t t = 0; t < x[i].texts.size(); ++t) {
+      const lvp::UserDataText& p = x[i].texts[t];
+      const lvp::UserDataText& q = y[i].texts[t];
+      if (p.language != q.language) return Differs(item, "language", p.language, q.language);
+      if (p.text != q.text)
+        return Differs(item, "text size", long(p.text.size()), long(q.text.size()));
+    }
+  }
+  return {};
+}
+
+// The references to tracks that were kept, by type.
+std::map<lv::FourCC, std::vector<uint32_t>> ReferencesAmong(
+    const lv::TrackRecord& track, const std::vector<const lv::TrackRecord*>& kept) {
+  std::map<lv::FourCC, std::vector<uint32_t>> references;
+  for (const auto& [type, ids] : track.References()) {
+    std::vector<uint32_t> to;
+    std::copy_if(ids.begin(), ids.end(), std::back_inserter(to), [&kept](uint32_t id) {
+      return std::any_of(kept.begin(), kept.end(),
+                         [id](const lv::TrackRecord* t) { return t->ID() == id; });
+    });
+    if (!to.empty()) references[type] = std::move(to);
+  }
+  return references;
+}
+
+// What the standard forms leave to the host's own: the matrix, references, load settings and
+// user data.
+std::string HostFieldsDiffer(size_t n, const lv::TrackRecord& a, const lv::TrackRecord& b,
+                             const std::vector<const lv::TrackRecord*>& kept) {
+  std::string where = "track " + std::to_string(n);
+  if (std::string d = MatricesDiffer(where, a.Matrix(), b.Matrix()); !d.empty()) return d;
+  auto x = ReferencesAmong(a, kept);
+  auto y = ReferencesAmong(b, kept);
+  if (x != y) return Differs(where, "reference type count", long(x.size()), long(y.size()));
+  const lvp::LoadSettings& p = a.Load();
+  const lvp::LoadSettings& q = b.Load();
+  const std::pair<const char*, std::pair<long, long>> load[] = {
+      {"load start time", {long(p.startTime), long(q.startTime)}},
+      {"load duration", {long(p.duration), long(q.duration)}},
+      {"load flags", {p.flags, q.flags}},
+      {"load hints", {p.hints, q.hints}},
+  };
+  for (const auto& [what, values] : load)
+    if (values.first != values.second) return Differs(where, what, values.first, values.second);
+  return UserDataDiffer(where, a.UserData(), b.UserData());
 }
 
 // The tracks with media that the reader is expected to keep, in order.
@@ -107,9 +184,11 @@ std::string TracksDiffer(size_t n, const lv::TrackRecord& a, const lv::TrackReco
   if (x.HandlerType() != y.HandlerType())
     return Differs("handler", n, long(x.HandlerType()), long(y.HandlerType()));
   if (x.Scale() != y.Scale()) return Differs("media time scale", n, x.Scale(), y.Scale());
-  // A file names languages by their ISO codes: a host code without one is read as unspecified.
-  int16_t language =
-      lvp::IsoOfHostLanguage(x.Language()) ? x.Language() : lvp::kLanguageUnspecified;
+  // An ISO file names languages by their ISO codes: a host code without one is read as
+  // unspecified.
+  int16_t language = how.everyField || lvp::IsoOfHostLanguage(x.Language())
+                         ? x.Language()
+                         : lvp::kLanguageUnspecified;
   if (language != y.Language()) return Differs("language", n, x.Language(), y.Language());
   if (std::string d = DescriptionsDiffer(n, x, y, how.descriptionBytes); !d.empty()) return d;
   if (std::string samples = SamplesDiffer(n, x, y); !samples.empty()) return samples;
@@ -127,9 +206,15 @@ std::string FirstDifference(const lv::MovieRecord& written, const lv::MovieRecor
   std::vector<const lv::TrackRecord*> b = KeptTracks(readBack, how, {});
   if (a.size() != b.size())
     return "track count " + std::to_string(a.size()) + " became " + std::to_string(b.size());
-  for (size_t i = 0; i < a.size(); ++i)
+  for (size_t i = 0; i < a.size(); ++i) {
     if (std::string d = TracksDiffer(i + 1, *a[i], *b[i], how); !d.empty()) return d;
-  return {};
+    if (!how.everyField) continue;
+    if (std::string d = HostFieldsDiffer(i + 1, *a[i], *b[i], a); !d.empty()) return d;
+  }
+  if (!how.everyField) return {};
+  if (std::string d = MatricesDiffer("movie", written.Matrix(), readBack.Matrix()); !d.empty())
+    return d;
+  return UserDataDiffer("movie", written.UserData(), readBack.UserData());
 }
 
 }  // namespace lvfuzz

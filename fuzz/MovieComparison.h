@@ -1,5 +1,6 @@
 // What a written movie file must give again when it is imported: the same tracks, media,
-// sample descriptions, edits and samples, wherever the samples lie.
+// sample descriptions, edits and samples, wherever the samples lie; from the host's own form
+// also everything else the movie holds.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,9 @@ struct Comparison {
   // The writer gives each description in the standard form of its family, so a first write may
   // change fields that form fixes; only the formats are compared then.
   bool descriptionBytes = true;
+  // The host's own form holds the movie as the host does: matrices, languages as host codes,
+  // track references, load settings and user data are compared too.
+  bool everyField = false;
 };
 
 // The first difference between the movie read back and the movie written, or empty.

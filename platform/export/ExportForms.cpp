@@ -9,13 +9,13 @@ namespace lvp {
 namespace {
 
 constexpr ExportForm kForms[] = {
-    {"3gp", {".3gp", ""}, CheckMovieFile, WriteMovieFile},
-    {"3g2", {".3g2", ""}, CheckMovieFile, WriteMovieFile},
-    {"mp4", {".mp4", ".m4a"}, CheckMovieFile, WriteMovieFile},
-    {"mov", {".mov", ""}, CheckMovieFile, WriteMovieFile},
-    {"srt", {".srt", ""}, CheckSubtitles, WriteSubRip},
-    {"vtt", {".vtt", ""}, CheckSubtitles, WriteWebVtt},
-    {"amr", {".amr", ""}, CheckRawSpeech, WriteRawSpeech},
+    {"3gp", {".3gp", ""}, CheckMovieFile, WriteMovieFile, HoldsInMovieFile},
+    {"3g2", {".3g2", ""}, CheckMovieFile, WriteMovieFile, HoldsInMovieFile},
+    {"mp4", {".mp4", ".m4a"}, CheckMovieFile, WriteMovieFile, HoldsInMovieFile},
+    {"mov", {".mov", ""}, CheckMovieFile, WriteMovieFile, HoldsInMovieFile},
+    {"srt", {".srt", ""}, CheckSubtitles, WriteSubRip, HoldsSubtitles},
+    {"vtt", {".vtt", ""}, CheckSubtitles, WriteWebVtt, HoldsSubtitles},
+    {"amr", {".amr", ""}, CheckRawSpeech, WriteRawSpeech, HoldsRawSpeech},
 };
 
 }  // namespace
@@ -39,6 +39,9 @@ lv::FourCC TrackFormat(const lv::TrackRecord& track) {
 lv::OSErr RefuseTrack(ExportJob& job, const lv::TrackRecord* track) {
   job.outcome.trackID = track ? track->ID() : 0;
   job.outcome.format = track ? TrackFormat(*track) : 0;
+  job.outcome.holdingForms.clear();
+  for (const ExportForm& form : kForms)
+    if (track && form.holds(form, *track)) job.outcome.holdingForms.push_back(form.extensions[0]);
   return lv::kFormCannotHoldTrack;
 }
 

@@ -128,6 +128,18 @@ void PutReferences(lv::ByteWriter& out, const lv::TrackRecord& track,
   out.Close(tref);
 }
 
+// The host's load settings of a track, when it has any: start time, duration, flags and hints.
+void PutLoadSettings(lv::ByteWriter& out, const lv::TrackRecord& track, MovieBoxStyle style) {
+  const LoadSettings& load = track.Load();
+  if (style != MovieBoxStyle::kHost ||
+      (load.startTime == 0 && load.duration == 0 && load.flags == 0 && load.hints == 0))
+    return;
+  auto box = out.Open(lv::box::kLoad);
+  out.Put32(uint32_t(load.startTime)).Put32(uint32_t(load.duration));
+  out.Put32(uint32_t(load.flags)).Put32(uint32_t(load.hints));
+  out.Close(box);
+}
+
 void PutMediaHeader(lv::ByteWriter& out, const lv::MediaRecord& media, MovieBoxStyle style) {
   lv::MediaHeaderBox header;
   header.duration = uint64_t(media.DecodeDuration());
@@ -225,6 +237,7 @@ void PutTrack(lv::ByteWriter& out, std::span<const MovieBoxTrack> tracks, uint32
   PutTrackHeader(out, track);
   PutReferences(out, track, tracks);
   PutEdits(out, track);
+  PutLoadSettings(out, track, style);
   auto mdia = out.Open(lv::box::kMdia);
   PutMediaHeader(out, media, style);
   PutHandler(out, media.HandlerType(), style);

@@ -28,15 +28,30 @@ struct ExportRequest {
   std::function<void(const ExportProgress&)> progress;  // told as sample data are written
 };
 
+// Why a standard form leaves a track out, which the host's own form keeps.
+enum class LeftOutReason {
+  kNoDescription,  // it holds no samples, and readers refuse a file with one
+  kTimecode,       // a timecode track
+  kHint,           // a hint track
+};
+
+struct LeftOutTrack {
+  uint32_t trackID = 0;
+  LeftOutReason reason = LeftOutReason::kNoDescription;
+
+  bool operator==(const LeftOutTrack&) const = default;
+};
+
 struct ExportOutcome {
   lv::OSErr result = 0;
   // With kFormCannotHoldTrack: the track that the form cannot hold (0 when the movie has no
-  // track the form holds) and its format (0 when the track has none, or there is no such track).
+  // track the form holds), its format (0 when the track has none, or there is no such track),
+  // and the forms that hold it, each by its first extension, in the order of the form list.
   uint32_t trackID = 0;
   lv::FourCC format = 0;
-  // Tracks of the movie not written: in a standard form, a track without a sample description
-  // (it holds no samples, and readers refuse a file with one).
-  std::vector<uint32_t> leftOut;
+  std::vector<std::string_view> holdingForms;
+  // Tracks of the movie not written, in the movie's order.
+  std::vector<LeftOutTrack> leftOut;
 };
 
 // The name of the form a path and an optional form name choose, or none when neither names one.

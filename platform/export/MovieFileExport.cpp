@@ -42,10 +42,31 @@ constexpr MovieForm kMovieForms[] = {
     {"mov", std::nullopt, brand::kQt, 0x200, {brand::kQt, 0, 0, 0}},
 };
 
-const MovieForm* MovieFormOf(const ExportJob& job) {
+// The tracks that the standard forms leave out, and the host's own form keeps.
+struct LeftOutRow {
+  bool (*applies)(const lv::MediaRecord& media);
+  LeftOutReason reason;
+};
+constexpr LeftOutRow kLeftOut[] = {
+    {[](const lv::MediaRecord& m) { return m.Descriptions().empty(); },
+     LeftOutReason::kNoDescription},
+    {[](const lv::MediaRecord& m) { return m.HandlerType() == lv::handler::kTmcd; },
+     LeftOutReason::kTimecode},
+    {[](const lv::MediaRecord& m) { return m.HandlerType() == lv::handler::kHint; },
+     LeftOutReason::kHint},
+};
+
+const MovieForm* MovieFormOf(const ExportForm& exportForm) {
   auto row = std::find_if(std::begin(kMovieForms), std::end(kMovieForms),
-                          [&job](const MovieForm& f) { return f.name == job.form.name; });
+                          [&exportForm](const MovieForm& f) { return f.name == exportForm.name; });
   return row == std::end(kMovieForms) ? nullptr : row;
+}
+
+std::optional<LeftOutReason> LeftOutOf(const lv::MediaRecord& media, const MovieForm& form) {
+  if (!form.family) return std::nullopt;
+  for (const LeftOutRow& row : kLeftOut)
+    if (row.applies(media)) return row.reason;
+  return std::nullopt;
 }
 
 std::vector<uint8_t> FileType(const MovieForm& form) {
@@ -118,8 +139,14 @@ lv::OSErr WriteBytes(OutputFile& out, std::span<const uint8_t> bytes) {
 
 }  // namespace
 
+bool HoldsInMovieFile(const ExportForm& exportForm, const lv::TrackRecord& track) {
+  const MovieForm* form = MovieFormOf(exportForm);
+  const lv::MediaRecord* media = track.Media();
+  return form && media && !LeftOutOf(*media, *form) && EntriesOf(*media, *form, 0);
+}
+
 lv::OSErr CheckMovieFile(ExportJob& job) {
-  const MovieForm* form = MovieFormOf(job);
+  const MovieForm* form = MovieFormOf(job.form);
   if (!form) return lv::kParamErr;
   job.tracks.clear();
   if (job.request.trackID && !job.movie.TrackByID(job.request.trackID)) {
@@ -130,8 +157,8 @@ lv::OSErr CheckMovieFile(ExportJob& job) {
     const lv::MediaRecord* media = track->Media();
     // A track without media has nothing to write; an asked track is the only one written.
     if (!media || (job.request.trackID && track->ID() != job.request.trackID)) continue;
-    if (form->family && media->Descriptions().empty()) {
-      job.outcome.leftOut.push_back(track->ID());
+    if (std::optional<LeftOutReason> reason = LeftOutOf(*media, *form)) {
+      job.outcome.leftOut.push_back({track->ID(), *reason});
       continue;
     }
     if (!EntriesOf(*media, *form, 0)) return RefuseTrack(job, track.get());
@@ -143,7 +170,7 @@ lv::OSErr CheckMovieFile(ExportJob& job) {
 }
 
 lv::OSErr WriteMovieFile(ExportJob& job, OutputFile& out) {
-  const MovieForm& form = *MovieFormOf(job);
+  const MovieForm& form = *MovieFormOf(job.form);
   std::vector<uint8_t> buffer(kCopyBufferBytes);
   std::vector<MovieBoxTrack> tracks;
   std::vector<LayoutTrack> layoutTracks;

@@ -35,19 +35,23 @@ const SpeechForm* SpeechFormOf(const lv::TrackRecord& track) {
 
 }  // namespace
 
+// Every sample must be of the one format the magic names.
+bool HoldsRawSpeech(const ExportForm&, const lv::TrackRecord& track) {
+  const SpeechForm* form = SpeechFormOf(track);
+  if (!form) return false;
+  const lv::MediaRecord& media = *track.Media();
+  return std::all_of(
+      media.Descriptions().begin(), media.Descriptions().end(), [&](const SampleDescription& d) {
+        return SampleDescriptionFileForm(media.HandlerType(), d.bytes).format == form->format;
+      });
+}
+
 lv::OSErr CheckRawSpeech(ExportJob& job) {
   if (lv::OSErr error =
           ChooseOneTrack(job, [](const lv::TrackRecord& t) { return SpeechFormOf(t) != nullptr; }))
     return error;
-  // Every sample must be of the one format the magic names.
   const lv::TrackRecord& track = *job.tracks.front();
-  const SpeechForm* form = SpeechFormOf(track);
-  const lv::MediaRecord& media = *track.Media();
-  for (const SampleDescription& description : media.Descriptions()) {
-    if (SampleDescriptionFileForm(media.HandlerType(), description.bytes).format != form->format)
-      return RefuseTrack(job, &track);
-  }
-  return lv::kNoErr;
+  return HoldsRawSpeech(job.form, track) ? lv::kNoErr : RefuseTrack(job, &track);
 }
 
 lv::OSErr WriteRawSpeech(ExportJob& job, OutputFile& out) {

@@ -1,4 +1,5 @@
 // The subtitle forms: one text track's cues as SubRip or WebVTT, in UTF-8.
+#include <algorithm>
 #include <vector>
 
 #include "base/FourCCs.h"
@@ -10,13 +11,9 @@
 namespace lvp {
 namespace {
 
-bool IsTextTrack(const lv::TrackRecord& track) {
-  const lv::MediaRecord* media = track.Media();
-  return media &&
-         (media->HandlerType() == lv::handler::kText ||
-          media->HandlerType() == lv::handler::kSbtl) &&
-         TrackFormat(track) == lv::format::kTx3g;
-}
+// The formats whose samples are a 16-bit length, the text and style boxes after it: 3GPP timed
+// text and the host's own text media.
+constexpr lv::FourCC kTextFormats[] = {lv::format::kTx3g, lv::format::kText};
 
 lv::OSErr WriteSubtitles(ExportJob& job, OutputFile& out, SubtitleStyle style) {
   std::vector<TextCue> cues;
@@ -27,8 +24,17 @@ lv::OSErr WriteSubtitles(ExportJob& job, OutputFile& out, SubtitleStyle style) {
 
 }  // namespace
 
+bool HoldsSubtitles(const ExportForm&, const lv::TrackRecord& track) {
+  const lv::MediaRecord* media = track.Media();
+  return media &&
+         (media->HandlerType() == lv::handler::kText ||
+          media->HandlerType() == lv::handler::kSbtl) &&
+         std::ranges::find(kTextFormats, TrackFormat(track)) != std::end(kTextFormats);
+}
+
 lv::OSErr CheckSubtitles(ExportJob& job) {
-  return ChooseOneTrack(job, IsTextTrack);
+  return ChooseOneTrack(job,
+                        [&job](const lv::TrackRecord& t) { return HoldsSubtitles(job.form, t); });
 }
 
 lv::OSErr WriteSubRip(ExportJob& job, OutputFile& out) {

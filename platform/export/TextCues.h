@@ -1,5 +1,6 @@
-// The text of a 3GPP text track as cues: each sample's text (3GPP TS 26.245: a 16-bit length,
-// then UTF-8, or UTF-16 after a byte-order mark) in UTF-8 with its line breaks as '\n', at the
+// The text of a text track (3GPP timed text or the host's own text media) as cues: each
+// sample's text (3GPP TS 26.245: a 16-bit length, then UTF-8, or UTF-16 after a byte-order mark;
+// the host's text samples have that shape too) in UTF-8 with its line breaks as '\n', at the
 // movie times the track's edits show it.
 #pragma once
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -153,39 +154,47 @@ void ValueBlocks<Word>::Seal() {
     PushRun(value, n);
     return;
   }
+  Word largest = *std::max_element(open_.begin(), open_.end());
+  Encoding plain = PlainFor(largest);
+  size_t plainBytes = size_t(n) * LayoutOf(plain).width;
+  auto indexFor = [](size_t distinct) {
+    return distinct <= 2    ? Encoding::kIndex1
+           : distinct <= 4  ? Encoding::kIndex2
+           : distinct <= 16 ? Encoding::kIndex4
+                            : Encoding::kIndex8;
+  };
+  auto indexBytesFor = [&](size_t distinct) {
+    return sizeof(Word) * distinct + (size_t(n) * LayoutOf(indexFor(distinct)).indexBits + 7) / 8;
+  };
   // The distinct values in order of appearance, and each sample's place among them; more than
-  // 256 cannot be indexed by a byte, and the block is then plain. Both stay on the stack: a
-  // sealing into reserved room cannot fail.
+  // 256 cannot be indexed by a byte, and the block is then plain. All stays on the stack: a
+  // sealing into reserved room cannot fail. A value is found by its hash in a table of twice as
+  // many slots as there can be values, each holding a place plus one (0: empty), so that a block
+  // of many values costs no more than one of a few; the count is given up as soon as an index of
+  // that many values would take the plain bytes, as more values only make it larger.
   std::array<Word, kBlockSamples> words;
   std::array<uint8_t, kBlockSamples> places;
+  constexpr size_t kSlotBits = std::bit_width(2 * kBlockSamples - 1);
+  std::array<uint16_t, size_t(1) << kSlotBits> slots{};
   size_t d = 0;
-  size_t last = 0;
   bool indexable = true;
   for (uint32_t i = 0; i < n && indexable; ++i) {
     Word value = open_[i];
-    if (last < d && words[last] == value) {
-      places[i] = uint8_t(last);
-      continue;
-    }
-    last = size_t(std::find(words.begin(), words.begin() + d, value) - words.begin());
-    if (last == d) {
-      if (d == words.size()) {
+    size_t slot = size_t((uint64_t(value) * 0x9E3779B97F4A7C15u) >> (64 - kSlotBits));
+    while (slots[slot] != 0 && words[slots[slot] - 1] != value)
+      slot = (slot + 1) & (slots.size() - 1);
+    if (slots[slot] == 0) {
+      if (d == words.size() || indexBytesFor(d + 1) >= plainBytes) {
         indexable = false;
         break;
       }
       words[d++] = value;
+      slots[slot] = uint16_t(d);
     }
-    places[i] = uint8_t(last);
+    places[i] = uint8_t(slots[slot] - 1);
   }
-  Word largest = *std::max_element(open_.begin(), open_.end());
-  Encoding plain = PlainFor(largest);
-  size_t plainBytes = size_t(n) * LayoutOf(plain).width;
-  Encoding index = d <= 2    ? Encoding::kIndex1
-                   : d <= 4  ? Encoding::kIndex2
-                   : d <= 16 ? Encoding::kIndex4
-                             : Encoding::kIndex8;
-  size_t indexBytes = indexable ? sizeof(Word) * d + (size_t(n) * LayoutOf(index).indexBits + 7) / 8
-                                : std::numeric_limits<size_t>::max();
+  Encoding index = indexFor(d);
+  size_t indexBytes = indexable ? indexBytesFor(d) : std::numeric_limits<size_t>::max();
   Block block{openFirst_, plain, 0, openSumBefore_, bytes_.size()};
   if (indexBytes < plainBytes) {
     block.encoding = index;

@@ -97,8 +97,10 @@ class LVP_API ValueBlocks {
   uint32_t BlockEnd(size_t block) const;
   Word ValueAt(size_t block, uint32_t index) const;
   void PushRun(Word value, uint32_t count);
-  bool BytesSpare() const { return bytes_.capacity() > 2 * bytes_.size() + 1024; }
-  bool BlocksSpare() const { return blocks_.capacity() > 2 * blocks_.size() + 64; }
+  // Room is given back only beyond what the geometric growth of a reservation leaves, so that
+  // a table filled a batch at a time is not copied at every batch, twice.
+  bool BytesSpare() const { return bytes_.capacity() > 4 * bytes_.size() + 1024; }
+  bool BlocksSpare() const { return blocks_.capacity() > 4 * blocks_.size() + 64; }
   void Shrink() noexcept;
   void Seal();
 

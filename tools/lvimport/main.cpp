@@ -34,6 +34,7 @@
 #include "tools/lvimport/ProgressBar.h"
 #include "tools/lvimport/TimeArgument.h"
 #include "tools/lvimport/TimelineFile.h"
+#include "tools/lvimport/WriteTexts.h"
 
 namespace {
 
@@ -110,10 +111,6 @@ std::optional<int64_t> ParseDownloadRate(const std::string& text) {
   return rate;
 }
 
-std::string FormatText(lv::FourCC format) {
-  return format ? lvimport::QuotedFourCC(format) : "no format";
-}
-
 // Writes the movie to -o's file.
 int WriteMovie(const lv::MovieRecord& movie, const Options& options) {
   if (lvimport::WritesTimeline(options.output, options.format)) {
@@ -140,22 +137,14 @@ int WriteMovie(const lv::MovieRecord& movie, const Options& options) {
   }
   lvp::ExportOutcome outcome = lvp::ExportMovie(movie, request);
   bar.reset();
-  for (uint32_t track : outcome.leftOut)
-    std::fprintf(stderr,
-                 "lvimport: warning: %s: track %u has no sample description and is left out\n",
-                 options.output.c_str(), track);
+  for (const lvp::LeftOutTrack& track : outcome.leftOut)
+    std::fprintf(stderr, "lvimport: warning: %s: %s\n", options.output.c_str(),
+                 lvimport::LeftOutText(track).c_str());
   if (outcome.result == 0) return kAllImported;
   std::string what = options.output;
-  if (outcome.result == lv::kFormCannotHoldTrack) {
-    std::string form(*lvp::ChooseExportForm(options.output, options.format));
-    if (outcome.trackID && !outcome.format && !movie.TrackByID(outcome.trackID))
-      what += ": the movie has no track " + std::to_string(outcome.trackID);
-    else if (outcome.trackID)
-      what += ": the " + form + " form cannot hold track " + std::to_string(outcome.trackID) +
-              " (" + FormatText(outcome.format) + ")";
-    else
-      what += ": the movie has no track that the " + form + " form holds";
-  }
+  if (outcome.result == lv::kFormCannotHoldTrack)
+    what += lvimport::RefusalText(
+        movie, std::string(*lvp::ChooseExportForm(options.output, options.format)), outcome);
   ReportFailure(what, outcome.result);
   return kImportFailed;
 }

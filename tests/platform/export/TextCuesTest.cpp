@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "host/HostErrors.h"
+#include "platform/export/MovieExport.h"
 #include "platform/export/SubtitleText.h"
 #include "platform/export/TextCues.h"
 #include "platform/movie/Movie.h"
+#include "tests/support/FileContents.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -98,6 +101,30 @@ TEST_F(TextTrack, ASampleShownTwiceIsTwoCuesAndRatesScaleTheTimes) {
   ASSERT_EQ(track->AppendEdit(300, 0, 2 * lvp::kNormalRate), lv::kNoErr);  // twice as fast
   std::vector<TextCue> expected = {{0, 1000, "again"}, {1000, 1500, "again"}};
   EXPECT_EQ(Cues(), expected);
+}
+
+// The subtitle forms take 3GPP timed text and the host's own text media, whose samples have the
+// same shape, and no other format of a text track.
+TEST(SubtitleForms, TakeTimedTextAndTheHostsText) {
+  const struct {
+    lv::FourCC format;
+    lv::OSErr result;
+  } cases[] = {
+      {"tx3g"_4cc, lv::kNoErr}, {"text"_4cc, lv::kNoErr}, {"tmcd"_4cc, lv::kFormCannotHoldTrack}};
+  for (const auto& c : cases) {
+    lvp::MovieOwner movie = lvp::MakeMovie();
+    lv::MediaRecord* media = nullptr;
+    ASSERT_EQ(movie->NewTrack(0, 0, 0).CreateMedia("text"_4cc, 600, media), lv::kNoErr);
+    Bytes description = {0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    for (int i = 0; i < 4; ++i) description[4 + i] = uint8_t(c.format >> (24 - 8 * i));
+    ASSERT_EQ(media->AppendSampleBytes(description, Sample("words"), 1, 600, 0), lv::kNoErr);
+    lvtest::TempDir folder;
+    lvp::ExportRequest request;
+    request.path = folder.File("out.srt");
+    EXPECT_EQ(lvp::ExportMovie(*movie, request).result, c.result) << c.format;
+    std::string expected = c.result ? "" : "1\n00:00:00,000 --> 00:00:01,000\nwords\n\n";
+    EXPECT_EQ(lvtest::FileContents(request.path), expected) << c.format;
+  }
 }
 
 // A blank line would end a cue: lines of nothing but blanks are left out, before, between and

@@ -1,7 +1,6 @@
 // lvimport -o into the movie forms (.3gp, .3g2, .mp4, .mov) for every real file that imports:
 // ffprobe finds the movie's samples in the output, byte for byte; ffmpeg decodes it wherever it
-// decodes the source; the movie box comes first; and the output of the 3GPP family imports to
-// the source's movie.
+// decodes the source; the movie box comes first; and the output imports to the source's movie.
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 #include <rapidjson/prettywriter.h>
@@ -46,6 +45,7 @@ struct Case {
 // The host's own form holds every track; the others what their family has a standard entry for.
 const std::vector<std::string> kThreeGpp = {"3gp", "3g2", "mov"};
 const std::vector<std::string> kAllForms = {"3gp", "3g2", "mp4", "mov"};
+const std::vector<std::string> kHostForm = {"mov"};
 
 const Case kCases[] = {
     {Source::kSharedMedia, "", "MOV00006.3gp", kThreeGpp},
@@ -79,6 +79,18 @@ const Case kCases[] = {
     {Source::kFixture, "amr", "nb_102_dtx.amr", kThreeGpp},
     {Source::kBundledSample, "", "phone.3gp", kThreeGpp},
     {Source::kBundledSample, "", "phone.3gp", kThreeGpp, "captions.xml"},
+    {Source::kFixture, "3gpp", "mp4v_text.mov", kHostForm},
+    {Source::kFixture, "mov", "alac.mov", kHostForm},
+    {Source::kFixture, "mov", "faststart_rotated.mov", kAllForms},
+    {Source::kFixture, "mov", "h264_aac.mov", kAllForms},
+    {Source::kFixture, "mov", "h264_bframes_tmcd.mov", kHostForm},
+    {Source::kFixture, "mov", "h264_text.mov", kHostForm},
+    {Source::kFixture, "mov", "mjpeg_ima4.mov", kHostForm},
+    {Source::kFixture, "mov", "mjpeg_pcm_le.mov", kHostForm},
+    {Source::kFixture, "mov", "mp4v_pcm_be.mov", kHostForm},
+    {Source::kFixture, "mov", "pcm_s24.mov", kHostForm},
+    {Source::kFixture, "mov", "pcm_u8.mov", kHostForm},
+    {Source::kFixture, "mov", "qtrle.mov", kHostForm},
 };
 
 // One packet as ffprobe reads it, edit lists ignored: size, duration, key flag, composition
@@ -248,6 +260,21 @@ void WithoutTextTracks(rapidjson::Document& doc) {
   for (rapidjson::SizeType i = 0; i < tracks.Size(); ++i) tracks[i]["index"].SetUint(i + 1);
 }
 
+// The movie without what a standard form writes in its own way when the source is in the host's
+// form: the descriptions' bytes (the standard entries) and the user data (the 3GPP strings hold
+// only texts of their own kinds).
+void WithoutHostFormParts(rapidjson::Document& doc) {
+  doc["movie"].RemoveMember("userData");
+  for (auto& track : doc["movie"]["tracks"].GetArray()) {
+    track.RemoveMember("userData");
+    if (!track.HasMember("media")) continue;
+    for (auto& description : track["media"]["sampleDescriptions"].GetArray()) {
+      description.RemoveMember("hex");
+      description.RemoveMember("size");
+    }
+  }
+}
+
 // A value as JSON text, one member a line, so that a difference shows where it is.
 std::string Json(const rapidjson::Value& value) {
   rapidjson::StringBuffer text;
@@ -274,6 +301,7 @@ TEST_P(WriteMovie, TheOutputHoldsTheSourcesSamplesAndImportsToItsMovie) {
     importing.insert(importing.end(),
                      {"--add", RealFilePath(Source::kBundledSample, "", c.addText)});
   bool rawSpeech = source.extension() == ".amr";
+  bool hostForm = source.extension() == ".mov";
   rapidjson::Document expected = MovieJson(importing);
   ASSERT_TRUE(expected.HasMember("movie"));
   std::map<int64_t, Track> moviePackets = MoviePackets(expected);
@@ -296,6 +324,11 @@ TEST_P(WriteMovie, TheOutputHoldsTheSourcesSamplesAndImportsToItsMovie) {
     ASSERT_EQ(written.size(), moviePackets.size());
     for (auto& [id, track] : moviePackets) {
       const Track& probed = written[id];
+      // ffmpeg gives a last sample of no duration (as its mov muxer writes a text track's) one
+      // of its own.
+      if (!track.packets.empty() && std::get<1>(track.packets.back()) == 0 &&
+          probed.packets.size() == track.packets.size())
+        std::get<1>(track.packets.back()) = std::get<1>(probed.packets.back());
       if (probed.packets.size() == track.packets.size()) {
         EXPECT_EQ(probed.packets, track.packets) << "track " << id;
         continue;
@@ -319,8 +352,6 @@ TEST_P(WriteMovie, TheOutputHoldsTheSourcesSamplesAndImportsToItsMovie) {
       EXPECT_EQ(decode.output, "");
     }
 
-    // The importers read the 3GPP family, not the host's own form.
-    if (form == "mov") continue;
     rapidjson::Document again = MovieJson({out.string()});
     WithoutPlaces(again);
     ASSERT_TRUE(again.HasMember("movie"));
@@ -329,6 +360,14 @@ TEST_P(WriteMovie, TheOutputHoldsTheSourcesSamplesAndImportsToItsMovie) {
       const auto& a = expected["movie"]["tracks"][0]["media"]["samples"];
       const auto& b = again["movie"]["tracks"][0]["media"]["samples"];
       EXPECT_EQ(Json(b), Json(a));
+      continue;
+    }
+    if (hostForm && form != "mov") {
+      rapidjson::Document standard;
+      standard.CopyFrom(expected, standard.GetAllocator());
+      WithoutHostFormParts(standard);
+      WithoutHostFormParts(again);
+      EXPECT_EQ(Json(again["movie"]), Json(standard["movie"]));
       continue;
     }
     // The importer keeps text tracks only under the brands that show them, which MP4's is not.
@@ -504,7 +543,8 @@ TEST(WriteMovieEmptyTrack, ATrackWithoutADescriptionIsLeftOutOfTheStandardForms)
     request.path = folder.File(name);
     lvp::ExportOutcome written = lvp::ExportMovie(*imported.movie, request);
     ASSERT_EQ(written.result, 0);
-    EXPECT_EQ(written.leftOut, std::vector<uint32_t>{empty.ID()});
+    EXPECT_EQ(written.leftOut,
+              (std::vector<lvp::LeftOutTrack>{{empty.ID(), lvp::LeftOutReason::kNoDescription}}));
     lvtest::CommandResult probe =
         lvtest::RunCommand(lvtest::ShellQuoted(ffprobe->string()) +
                            " -v error -show_entries stream=codec_type -of csv=p=0 " +

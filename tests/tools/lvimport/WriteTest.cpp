@@ -31,6 +31,7 @@ const std::string kCaptions = LV_SOURCE_DIR "/samples/captions.xml";
 const std::string kSpeech = LV_SOURCE_DIR "/samples/speech_nb.amr";
 const std::string kTelops = LV_SOURCE_DIR "/tests/data/3gpp/telops_amc.3gp";
 const std::string kHints = LV_SOURCE_DIR "/tests/data/3gpp/rtp_hint.3gp";
+const std::string kMov = LV_SOURCE_DIR "/tests/data/mov/";
 
 // Runs lvimport with these arguments and -o OUT --quiet; checks that it succeeded and that
 // nothing but OUT was left in OUT's folder.
@@ -84,6 +85,26 @@ TEST(LvimportWrite, TelopsAsSubRipKeepTheirLineBreaksAndEmoji) {
   // Written into a 3GPP file as a text track, they come back from it the same.
   Written(movies, "telops.3gp", {kTelops});
   EXPECT_EQ(Written(again, "again.srt", {movies.File("telops.3gp")}), expected);
+}
+
+// The host's own text media, as ffmpeg's mov muxer writes it, give the cues that ffmpeg's
+// reading of the same file gives.
+TEST(LvimportWrite, TheHostsTextMediaGiveWhatFfmpegReads) {
+  std::optional<fs::path> ffmpeg = lvtest::FindProgram("ffmpeg");
+  if (!ffmpeg) GTEST_SKIP() << "ffmpeg is not installed";
+  for (const char* fixture : {"3gpp/mp4v_text.mov", "mov/h264_text.mov"}) {
+    SCOPED_TRACE(fixture);
+    const std::string source = LV_SOURCE_DIR "/tests/data/" + std::string(fixture);
+    lvtest::CommandResult read =
+        lvtest::RunCommand(lvtest::ShellQuoted(ffmpeg->string()) + " -nostdin -v error -i " +
+                           lvtest::ShellQuoted(source) + " -map 0:s:0 -f srt -");
+    ASSERT_EQ(read.exitStatus, 0);
+    ASSERT_NE(read.output, "");
+    lvtest::TempDir folder, other;
+    EXPECT_EQ(Written(folder, "out.srt", {source}), read.output);
+    std::string vtt = Written(other, "out.vtt", {source});
+    EXPECT_EQ(vtt.rfind("WEBVTT\n\n00:00:00.000 --> ", 0), 0u) << vtt;
+  }
 }
 
 // A timed-text document of one style in three samples, each with its description. ffmpeg reads a
@@ -214,7 +235,37 @@ TEST(LvimportWrite, FailuresAreNamedAndLeaveNoFileBehind) {
       {"a track of the wrong kind",
        {kPhone, "--track", "1"},
        "out.amr",
-       "out.amr: the amr form cannot hold track 1 ('h263'): formCannotHoldTrack (-2036)"},
+       "out.amr: the amr form cannot hold track 1 ('h263'); .3gp, .3g2 and .mov hold it: "
+       "formCannotHoldTrack (-2036)"},
+      {"a format only the host's own form holds",
+       {kPhone, "--track", "2"},
+       "out.mp4",
+       "out.mp4: the mp4 form cannot hold track 2 ('samr'); .3gp, .3g2, .mov and .amr hold it: "
+       "formCannotHoldTrack (-2036)"},
+      {"PCM big-endian",
+       {kMov + "mp4v_pcm_be.mov"},
+       "out.mp4",
+       "out.mp4: the mp4 form cannot hold track 2 ('twos'); .mov holds it: formCannotHoldTrack"},
+      {"24-bit PCM",
+       {kMov + "pcm_s24.mov"},
+       "out.3gp",
+       "out.3gp: the 3gp form cannot hold track 1 ('in24'); .mov holds it: formCannotHoldTrack"},
+      {"8-bit PCM",
+       {kMov + "pcm_u8.mov"},
+       "out.3g2",
+       "out.3g2: the 3g2 form cannot hold track 1 ('raw '); .mov holds it: formCannotHoldTrack"},
+      {"Motion JPEG",
+       {kMov + "mjpeg_pcm_le.mov"},
+       "out.mp4",
+       "out.mp4: the mp4 form cannot hold track 1 ('jpeg'); .mov holds it: formCannotHoldTrack"},
+      {"IMA ADPCM",
+       {kMov + "mjpeg_ima4.mov", "--track", "2"},
+       "out.mp4",
+       "out.mp4: the mp4 form cannot hold track 2 ('ima4'); .mov holds it: formCannotHoldTrack"},
+      {"run-length coded pictures",
+       {kMov + "qtrle.mov"},
+       "out.3gp",
+       "out.3gp: the 3gp form cannot hold track 1 ('rle '); .mov holds it: formCannotHoldTrack"},
       {"a track that is not there",
        {kPhone, "--track", "9"},
        "out.amr",
@@ -265,6 +316,59 @@ TEST(LvimportWrite, ALongWriteShowsAProgressBarOnATerminal) {
       {"--quiet", "-o", folder.File("short.3gp"), kSpeech}, lvtest::ErrorOutput::kTerminal);
   ASSERT_EQ(shortWrite.exitCode, 0) << shortWrite.err;
   EXPECT_EQ(shortWrite.err, "");
+}
+
+// The standard forms leave hint tracks out and say so; the others are written.
+TEST(LvimportWrite, TheStandardFormsLeaveHintTracksOut) {
+  std::optional<fs::path> ffprobe = lvtest::FindProgram("ffprobe");
+  if (!ffprobe) GTEST_SKIP() << "ffprobe is not installed";
+  lvtest::TempDir folder;
+  std::string out = folder.File("hints.3gp");
+  lvtest::ProgramResult run = RunLvimport({kHints, "--quiet", "-o", out});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "lvimport: warning: " + out +
+                         ": track 3 is a hint track and is left out; .mov keeps it\n"
+                         "lvimport: warning: " +
+                         out + ": track 4 is a hint track and is left out; .mov keeps it\n");
+  lvtest::CommandResult probe =
+      lvtest::RunCommand(lvtest::ShellQuoted(ffprobe->string()) +
+                         " -v error -show_entries stream=codec_type,codec_tag_string -of csv=p=0 " +
+                         lvtest::ShellQuoted(out));
+  EXPECT_EQ(probe.output, "video,s263\naudio,samr\n");
+}
+
+// Movies read from the host's form go into the standard forms where their formats fit: a
+// timecode track is left out with a warning, and one track that fits is written alone.
+TEST(LvimportWrite, TheHostsFormGoesIntoTheStandardFormsWhereItFits) {
+  std::optional<fs::path> ffprobe = lvtest::FindProgram("ffprobe");
+  if (!ffprobe) GTEST_SKIP() << "ffprobe is not installed";
+  const struct {
+    std::vector<std::string> arguments;
+    std::string out, warning, streams;
+  } cases[] = {
+      {{kMov + "h264_bframes_tmcd.mov"},
+       "out.mp4",
+       "track 2 is a timecode track and is left out; .mov keeps it",
+       "h264,avc1\n"},
+      {{kMov + "mp4v_pcm_be.mov", "--track", "1"}, "out.3gp", "", "mpeg4,mp4v\n"},
+      {{kMov + "h264_aac.mov"}, "out.mp4", "", "h264,avc1\naac,mp4a\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.front());
+    lvtest::TempDir folder;
+    std::string out = folder.File(c.out);
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.end(), {"--quiet", "-o", out});
+    lvtest::ProgramResult run = RunLvimport(arguments);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err,
+              c.warning.empty() ? "" : "lvimport: warning: " + out + ": " + c.warning + "\n");
+    lvtest::CommandResult probe = lvtest::RunCommand(
+        lvtest::ShellQuoted(ffprobe->string()) +
+        " -v error -show_entries stream=codec_name,codec_tag_string -of csv=p=0 " +
+        lvtest::ShellQuoted(out));
+    EXPECT_EQ(probe.output, c.streams);
+  }
 }
 
 // The host's own form holds what the standard forms refuse: hint tracks, with their references.
