@@ -77,8 +77,9 @@ inline std::string BoxPath::Text() const {
       break;
     }
     text += BoxTypeText(steps_[i].type);
+    // Appended piece by piece: GCC 12 at -O3 takes the insert of "[" + a temporary for an
+    // overlapping copy (-Wrestrict).
     if (steps_[i].ordinal) {
-      // Appended piece by piece: GCC 12 at -O3 takes a chain of + for an overlapping copy.
       text += '[';
       text += std::to_string(steps_[i].ordinal);
       text += ']';

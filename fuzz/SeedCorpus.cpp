@@ -1,7 +1,10 @@
 // Writes the seed corpus of one fuzz target: from each file given, the part that the target
 // reads (the whole file, its movie box, the host's resource made of it, its movie fragments,
-// its descriptors, their visual configurations, documents), each seed once.
+// its descriptors, their visual configurations, documents; for the host's movie files, also the
+// file with its movie box compressed), each seed once.
 //   lv_fuzz_seeds TARGET FOLDER FILE...
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -56,6 +59,44 @@ bool IsMovieFile(File file) {
 
 void WholeMovieFile(File file, Seeds& seeds) {
   if (IsMovieFile(file)) seeds.emplace_back(file.begin(), file.end());
+}
+
+void PutBig32(Bytes& out, uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(value >> shift));
+}
+
+void PutBox(Bytes& out, std::string_view type, const Bytes& payload) {
+  PutBig32(out, uint32_t(8 + payload.size()));
+  out.insert(out.end(), type.begin(), type.end());
+  out.insert(out.end(), payload.begin(), payload.end());
+}
+
+// The file with its last box, a movie box, compressed as the host's form allows ('cmov' with
+// 'dcom' zlib and 'cmvd'); the samples stay where they are.
+void CompressedMovieFile(File file, Seeds& seeds) {
+  std::vector<lvfuzz::TopBox> boxes = lvfuzz::TopLevelBoxes(file);
+  if (boxes.empty() || boxes.back().type != "moov"_4cc) return;
+  File moov = boxes.back().bytes;
+  uLongf packedSize = compressBound(uLong(moov.size()));
+  Bytes packed(packedSize);
+  if (compress2(packed.data(), &packedSize, moov.data(), uLong(moov.size()), 9) != Z_OK) return;
+  packed.resize(packedSize);
+  Bytes cmvd, dcom{'z', 'l', 'i', 'b'}, cmov, payload;
+  PutBig32(cmvd, uint32_t(moov.size()));
+  cmvd.insert(cmvd.end(), packed.begin(), packed.end());
+  PutBox(cmov, "dcom", dcom);
+  PutBox(cmov, "cmvd", cmvd);
+  PutBox(payload, "cmov", cmov);
+  Bytes seed(file.begin(), file.end() - std::ptrdiff_t(moov.size()));
+  PutBox(seed, "moov", payload);
+  seeds.push_back(std::move(seed));
+}
+
+void HostMovieFile(File file, Seeds& seeds) {
+  if (!IsMovieFile(file)) return;
+  WholeMovieFile(file, seeds);
+  if (Holds(file.first(std::min<size_t>(file.size(), 12)), "ftypqt  "))
+    CompressedMovieFile(file, seeds);
 }
 
 void MovieBox(File file, Seeds& seeds) {
@@ -155,6 +196,7 @@ struct SeedRule {
 };
 constexpr SeedRule kRules[] = {
     {"import3gpp", WholeMovieFile},
+    {"movie_file", HostMovieFile},
     {"export", WholeMovieFile},
     {"translate", MovieBox},
     {"build_movie", MovieResource},

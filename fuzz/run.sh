@@ -36,7 +36,7 @@ find "${sources[@]}" -type f ! -name '*.sh' ! -name '*.md' -print0 |
   xargs -0 "$build/bin/lv_fuzz_seeds" "$target" "$corpus"
 
 case $target in
-  import3gpp | translate | build_movie | fragments | export) dict=boxes ;;
+  import3gpp | movie_file | translate | build_movie | fragments | export) dict=boxes ;;
   es_descriptor | visual_header) dict=mpeg4 ;;
   texml | subtitles) dict=texml ;;
   tsml | text_encoding) dict=tsml ;;

@@ -27,12 +27,14 @@ struct Located {
   uint64_t offset = 0;  // in the file
 };
 
-// The first child of this type, with its file offset.
+// The first child of this type, with its file offset; the parent's payload starts at
+// `parentOffset`.
 std::optional<Located> Child(lv::ByteCursor parent, uint64_t parentOffset, lv::FourCC type) {
   lv::BoxIterator children(parent, lv::kCompactBoxes);
   lv::Box child;
   while (children.Next(child))
-    if (child.type == type) return Located{child, parentOffset + child.offset};
+    if (child.type == type)
+      return Located{child, parentOffset + (child.offset - parent.Position())};
   return std::nullopt;
 }
 

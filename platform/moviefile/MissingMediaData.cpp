@@ -1,22 +1,16 @@
 #include "platform/moviefile/MissingMediaData.h"
 
 #include <algorithm>
-#include <memory>
 #include <string>
-#include <type_traits>
 
 #include "host/ImportFlags.h"
 #include "host/NoticeCodes.h"
 #include "platform/PlatformOps.h"
 #include "platform/memory/Handles.h"
+#include "platform/moviefile/Owners.h"
 
 namespace lvp::moviefile {
 namespace {
-
-struct HandleDisposer {
-  void operator()(lv::Handle handle) const { DisposeHandle(handle); }
-};
-using OwnedHandle = std::unique_ptr<std::remove_pointer_t<lv::Handle>, HandleDisposer>;
 
 bool SameReference(const lvp::DataReference& a, const lvp::DataReference& b) {
   return a.type == b.type && a.bytes == b.bytes;
@@ -25,12 +19,12 @@ bool SameReference(const lvp::DataReference& a, const lvp::DataReference& b) {
 bool Opens(const lvp::DataReference& reference) {
   if (reference.bytes.size() > size_t(INT32_MAX)) return false;
   OwnedHandle bytes(NewHandleFromBytes(reference.bytes.data(), int32_t(reference.bytes.size())));
-  lv::DataHandler handler = nullptr;
-  if (!bytes || HostOpenDataHandler(bytes.get(), reference.type, nullptr, 0, nullptr,
-                                    lv::kDataCanRead, &handler) != 0)
-    return false;
-  HostCloseComponent(handler);
-  return true;
+  lv::DataHandler opened = nullptr;
+  if (!bytes) return false;
+  lv::OSErr error = HostOpenDataHandler(bytes.get(), reference.type, nullptr, 0, nullptr,
+                                        lv::kDataCanRead, &opened);
+  OwnedInstance handler(opened);
+  return error == 0;
 }
 
 // The file as the reference names it: a path, else the location up to its terminator.

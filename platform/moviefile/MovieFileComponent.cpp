@@ -1,6 +1,5 @@
 #include "platform/moviefile/MovieFileComponent.h"
 
-#include <memory>
 #include <new>
 
 #include "host/HostErrors.h"
@@ -11,6 +10,7 @@
 #include "platform/moviefile/DataHandlerSource.h"
 #include "platform/moviefile/MovieFileImport.h"
 #include "platform/moviefile/MovieFileKind.h"
+#include "platform/moviefile/Owners.h"
 
 namespace lvp::moviefile {
 namespace {
@@ -53,10 +53,6 @@ lv::ComponentResult ImportFromDataRef(Instance* instance, lv::Handle dataRef,
   return ImportMovieFile(instance->self, dataRef, dataRefType, movie);
 }
 
-struct HandleReleaser {
-  void operator()(lv::Handle handle) const { HostReleaseHandle(handle); }
-};
-
 lv::ComponentResult ImportFromFile(Instance* instance, const lv::FileSpec* file, lv::Movie movie,
                                    lv::Track targetTrack, lv::Track* usedTrack,
                                    lv::TimeValue atTime, lv::TimeValue* added, int32_t inFlags,
@@ -64,7 +60,7 @@ lv::ComponentResult ImportFromFile(Instance* instance, const lv::FileSpec* file,
   lv::Handle dataRef = nullptr;
   lv::FourCC dataRefType = 0;
   if (lv::OSErr error = HostFileToDataRef(file, 0, &dataRef, &dataRefType)) return error;
-  std::unique_ptr<std::remove_pointer_t<lv::Handle>, HandleReleaser> owned(dataRef);
+  OwnedHandle owned(dataRef);
   return ImportFromDataRef(instance, dataRef, dataRefType, movie, targetTrack, usedTrack, atTime,
                            added, inFlags, outFlags);
 }
@@ -74,10 +70,6 @@ lv::ComponentResult GetMimeTypes(Instance* instance, lv::Handle* mimeTypes) {
   return HostLoadComponentResource(instance->self, "mime"_4cc, kMimeList, mimeTypes);
 }
 
-struct ComponentCloser {
-  void operator()(lv::ComponentInstanceRecord* ci) const { HostCloseComponent(ci); }
-};
-
 // The data are looked at: the reader says they are its own only when they are.
 lv::ComponentResult ValidateDataRef(Instance*, lv::Handle dataRef, lv::FourCC dataRefType,
                                     uint8_t* valid) {
@@ -86,7 +78,7 @@ lv::ComponentResult ValidateDataRef(Instance*, lv::Handle dataRef, lv::FourCC da
   lv::DataHandler opened = nullptr;
   if (HostOpenDataHandler(dataRef, dataRefType, nullptr, 0, nullptr, lv::kDataCanRead, &opened))
     return lv::kNoErr;
-  std::unique_ptr<lv::ComponentInstanceRecord, ComponentCloser> handler(opened);
+  OwnedInstance handler(opened);
   DataHandlerSource source(handler.get());
   uint64_t size = 0;
   if (source.Size(size) == 0 && IsHostMovieFile(source, size)) *valid = 1;

@@ -1,6 +1,5 @@
 #include "platform/moviefile/MovieFileImport.h"
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "platform/moviefile/CompressedMovie.h"
 #include "platform/moviefile/DataHandlerSource.h"
 #include "platform/moviefile/MissingMediaData.h"
+#include "platform/moviefile/Owners.h"
 #include "platform/moviefile/TopLevelScan.h"
 #include "platform/resource/BuildFailure.h"
 #include "platform/resource/MovieBuilder.h"
@@ -25,19 +25,14 @@ namespace {
 
 using namespace lv::fourcc_literals;
 
-struct HandlerCloser {
-  void operator()(lv::ComponentInstanceRecord* handler) const { HostCloseComponent(handler); }
-};
-using OpenHandler = std::unique_ptr<lv::ComponentInstanceRecord, HandlerCloser>;
-
 // The movie resource to build: the file's movie box, or the one its compressed box inflates to.
 struct MovieResource {
   std::vector<uint8_t> fileBox;   // the payload of the file's movie box
   std::vector<uint8_t> inflated;  // a whole movie box, for a compressed one
   lv::ByteCursor payload;
   uint64_t offset = 0;  // where the resource's movie box lies, for the builder's offsets
-  std::optional<uint64_t>
-      noticeOffset;  // the one offset notices give, where offsets are not the file's
+  // The one offset that notices give, where the resource's offsets are not the file's.
+  std::optional<uint64_t> noticeOffset;
 };
 
 void PostMalformedBox(lv::ComponentInstance importer, const lv::ParseFailure& failure,
@@ -85,7 +80,7 @@ lv::OSErr ImportMovieFile(lv::ComponentInstance importer, lv::Handle dataRef,
   lv::DataHandler opened = nullptr;
   lv::OSErr error = HostOpenMovieDataHandler(dataRef, dataRefType, nullptr, 0, nullptr, nullptr,
                                              lv::kDataCanRead, &opened);
-  OpenHandler handler(opened);
+  OwnedInstance handler(opened);
   if (error) return error;
   DataHandlerSource source(handler.get());
   uint64_t fileSize = 0;

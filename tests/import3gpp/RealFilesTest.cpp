@@ -205,17 +205,6 @@ bool Contains(const std::vector<uint32_t>& ids, uint32_t id) {
   return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
-void ExpectEditsEqual(const lv::TrackRecord& track, const std::vector<lvtest::ProbedEdit>& edits) {
-  std::span<const lvp::EditSegment> segments = track.Edits().Segments();
-  ASSERT_EQ(segments.size(), edits.size());
-  for (size_t i = 0; i < edits.size(); ++i) {
-    SCOPED_TRACE("edit " + std::to_string(i + 1));
-    EXPECT_EQ(segments[i].duration, edits[i].duration);
-    EXPECT_EQ(segments[i].mediaTime, edits[i].mediaTime);
-    EXPECT_NEAR(double(segments[i].rate) / 65536.0, edits[i].rate, 1e-6);
-  }
-}
-
 void ExpectUserData(const lv::UserDataRecord& userData, const RealFile& file) {
   std::vector<std::string> types, expectedTypes;
   for (const lvp::UserDataItem& item : userData.Items())
@@ -294,7 +283,7 @@ TEST_P(RealFile3gp, KeepsWhatFfprobeReads) {
     ASSERT_NE(track, nullptr) << "the movie has " << movie.TrackCount() << " tracks";
     EXPECT_EQ(track->ID(), stream.id);
     lvtest::ExpectTrackEqual(*track, stream, trak, path);
-    if (trak.edits) ExpectEditsEqual(*track, *trak.edits);
+    if (trak.edits) lvtest::ExpectEditsEqual(*track, *trak.edits);
   }
   EXPECT_EQ(movie.TrackCount(), index + file.addedTracks);
   ExpectUserData(movie.UserData(), file);

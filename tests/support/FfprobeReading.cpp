@@ -91,6 +91,8 @@ void ProbePackets(const fs::path& ffprobe, const fs::path& file, Probe& probe) {
   std::vector<std::optional<int64_t>> streamDurations;
   std::stringstream lines(run.output);
   for (std::string line; std::getline(lines, line);) {
+    // A stream with side data (a display matrix) ends its line early and adds an empty one.
+    if (line.empty()) continue;
     ProbeLine parsed = ParseProbeLine(line);
     if (parsed.section == "stream") {
       ASSERT_EQ(Field(parsed, "index"), int64_t(probe.streams.size())) << line;

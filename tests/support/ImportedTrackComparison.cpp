@@ -21,6 +21,8 @@ constexpr CodecFormat kHostFormats[] = {{"h263", "h263"_4cc},
                                         {"amr_nb", "samr"_4cc},
                                         {"aac", "mp4a"_4cc}};
 
+}  // namespace
+
 void ExpectSamplesEqual(const lv::MediaRecord& media, const ProbedStream& stream) {
   std::vector<ProbedSample> imported;
   for (const lvp::Sample& s : media.AllSamples()) {
@@ -36,7 +38,16 @@ void ExpectSamplesEqual(const lv::MediaRecord& media, const ProbedStream& stream
                   << *mismatch.first << ", ffprobe reads " << *mismatch.second;
 }
 
-}  // namespace
+void ExpectEditsEqual(const lv::TrackRecord& track, const std::vector<ProbedEdit>& edits) {
+  std::span<const lvp::EditSegment> segments = track.Edits().Segments();
+  ASSERT_EQ(segments.size(), edits.size());
+  for (size_t i = 0; i < edits.size(); ++i) {
+    SCOPED_TRACE("edit " + std::to_string(i + 1));
+    EXPECT_EQ(segments[i].duration, edits[i].duration);
+    EXPECT_EQ(segments[i].mediaTime, edits[i].mediaTime);
+    EXPECT_NEAR(double(segments[i].rate) / 65536.0, edits[i].rate, 1e-6);
+  }
+}
 
 std::string FourCCText(lv::FourCC code) {
   std::string text;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/HostTypes.h"
 #include "platform/movie/Movie.h"
@@ -19,6 +20,13 @@ std::string FourCCText(lv::FourCC code);
 // The host's sample description format for a codec as ffprobe names it; none when the host has
 // no description for it.
 std::optional<lv::FourCC> HostFormatOf(const std::string& codec);
+
+// Every sample of the media (file offset, size, decode duration, sync flag, composition
+// offset) against ffprobe's packets, in decode order; the samples stay in the file.
+void ExpectSamplesEqual(const lv::MediaRecord& media, const ProbedStream& stream);
+
+// The track's edit list against ffprobe's reading of the track's 'elst'.
+void ExpectEditsEqual(const lv::TrackRecord& track, const std::vector<ProbedEdit>& edits);
 
 // The track's edits are not compared: what they should be depends on the kind of file.
 void ExpectTrackEqual(const lv::TrackRecord& track, const ProbedStream& stream,

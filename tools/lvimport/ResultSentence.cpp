@@ -18,9 +18,18 @@ std::string TextOf(const lvp::Notice& notice, size_t i) {
 }
 
 // The texts of the notice: track ID, handler type, format.
-std::string UntranslatableTrack(const lvp::Notice& notice) {
+std::string TrackAndFormat(const lvp::Notice& notice) {
   return "track " + TextOf(notice, 0) + " ('" + TextOf(notice, 1) + "' media) has the format '" +
-         TextOf(notice, 2) + "'; --lenient passes such a track over and imports the others";
+         TextOf(notice, 2) + "'";
+}
+
+std::string UntranslatableTrack(const lvp::Notice& notice) {
+  return TrackAndFormat(notice) + "; --lenient passes such a track over and imports the others";
+}
+
+// Only a lenient import that was left without any track fails with this notice.
+std::string EveryTrackPassedOver(const lvp::Notice& notice) {
+  return TrackAndFormat(notice) + ", and the lenient import passed over every track";
 }
 
 // The texts of the notice: the box's path, its offset in the file, the reason's name and its
@@ -42,6 +51,7 @@ struct Explanation {
 };
 constexpr Explanation kExplanations[] = {
     {0, lv::kUntranslatableTrack, &UntranslatableTrack},
+    {0, lv::kUntranslatableTrackPassedOver, &EveryTrackPassedOver},
     {lv::kInvalidMovieResource, lv::kMalformedBox, &MalformedBox},
 };
 

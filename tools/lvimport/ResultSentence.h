@@ -11,7 +11,8 @@
 namespace lvimport {
 
 // For a track whose sample description cannot be translated, the sentence names the track and
-// its format and says that --lenient imports the other tracks.
+// its format and says that --lenient imports the other tracks; for a lenient import that passed
+// over every track, it names the first.
 std::string ResultSentence(int32_t result, std::span<const lvp::Notice> notices);
 
 }  // namespace lvimport

@@ -182,7 +182,10 @@ TEST(LenientImport, FailsWhenItPassesOverEveryTrack) {
   EXPECT_STREQ(doc["notices"][0]["name"].GetString(), "untranslatableTrackPassedOver");
   EXPECT_STREQ(doc["notices"][0]["texts"][0].GetString(), "1");
   EXPECT_STREQ(doc["notices"][0]["texts"][2].GetString(), "sawb");
-  EXPECT_EQ(Contains(run.err, "badSoundDescription (-2041)"), "");
+  EXPECT_STREQ(doc["resultSentence"].GetString(),
+               "a sound description in the file cannot be translated: track 1 ('soun' media) has "
+               "the format 'sawb', and the lenient import passed over every track");
+  EXPECT_EQ(Contains(run.err, "badSoundDescription (-2041): a sound description"), "");
   // The tree says so too, with the same exit status.
   lvtest::ProgramResult tree = RunLvimport({"--lenient", kWideBandOnly});
   EXPECT_EQ(tree.exitCode, 1) << tree.err;
