@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <new>
@@ -64,14 +65,28 @@ bool Registry::IsInstance(lv::ComponentInstance ci) const {
 }
 
 void Registry::AddMimeResource(int16_t id, std::vector<MimeEntry> entries) {
+  auto list = std::make_shared<const std::vector<MimeEntry>>(std::move(entries));
   std::lock_guard guard(lock_);
-  mimeResources_[id] = std::move(entries);
+  mimeResources_[id] = std::move(list);
 }
 
-const std::vector<MimeEntry>* Registry::Mime(int16_t id) const {
+lv::Component Registry::FindRegistered(lv::ComponentDispatchEntry entry,
+                                       const lv::ComponentDescription& description) const {
+  std::lock_guard guard(lock_);
+  for (const auto& c : components_) {
+    const lv::ComponentDescription& d = c->description;
+    if (c->entry == entry && d.componentType == description.componentType &&
+        d.componentSubType == description.componentSubType &&
+        d.componentManufacturer == description.componentManufacturer)
+      return c.get();
+  }
+  return nullptr;
+}
+
+MimeList Registry::Mime(int16_t id) const {
   std::lock_guard guard(lock_);
   auto it = mimeResources_.find(id);
-  return it == mimeResources_.end() ? nullptr : &it->second;
+  return it == mimeResources_.end() ? nullptr : it->second;
 }
 
 void* Registry::LoadLibrary(const std::string& path, std::string* message) {
@@ -123,7 +138,7 @@ std::vector<lv::Component> RegisteredComponents() {
   return Registry::Instance().All();
 }
 
-const std::vector<MimeEntry>* MimeResource(int16_t id) {
+MimeList MimeResource(int16_t id) {
   return Registry::Instance().Mime(id);
 }
 
@@ -146,14 +161,15 @@ lv::ComponentResult CallComponent(lv::ComponentInstance ci, lv::ComponentParamet
 }
 
 namespace {
-int32_t gStartupRegistration = 0;
-}
+// Written by every registration's start-up hook while others may read it.
+std::atomic<int32_t> gStartupRegistration{0};
+}  // namespace
 
 int32_t StartupRegistration() {
-  return gStartupRegistration;
+  return gStartupRegistration.load(std::memory_order_acquire);
 }
 void SetStartupRegistration(int32_t value) {
-  gStartupRegistration = value;
+  gStartupRegistration.store(value, std::memory_order_release);
 }
 
 }  // namespace lvp

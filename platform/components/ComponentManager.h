@@ -70,8 +70,10 @@ lv::Component RegisterHostEntryComponent(const std::string& name,
 // Every registered component, in registration order.
 LVP_API std::vector<lv::Component> RegisteredComponents();
 
-// The MIME list resource of an id, as the manifest gave it.
-LVP_API const std::vector<MimeEntry>* MimeResource(int16_t id);
+// The MIME list resource of an id, as the manifest gave it; none when there is none. The list
+// stays whole for as long as it is held, though a registration replaces it meanwhile.
+using MimeList = std::shared_ptr<const std::vector<MimeEntry>>;
+LVP_API MimeList MimeResource(int16_t id);
 
 // The default manifest: LV_MANIFEST, else the one in the plug-in folder under the folder of
 // this host module.

@@ -68,6 +68,8 @@ lv::OSErr RegisterManifest(const std::string& manifestPath, std::string* message
       if (message) *message = manifest.library + " has no entry " + c.entry;
       return lv::kCantOpenHandler;
     }
+    // A manifest registered again adds nothing: its library stays loaded once.
+    if (registry.FindRegistered(entry, c.description)) continue;
     RegisterPluginComponent(c.name, c.description, entry, c.version, c.mimeResource)->libraryPath =
         manifest.library;
   }
@@ -163,7 +165,7 @@ lv::OSErr lvp::HostLoadComponentResource(lv::ComponentInstance ci, lv::FourCC re
   if (!resource) return lv::kParamErr;
   *resource = nullptr;
   if (!Registry::Instance().IsInstance(ci)) return lv::kBadComponentInstance;
-  const std::vector<MimeEntry>* entries = Registry::Instance().Mime(resourceID);
+  MimeList entries = Registry::Instance().Mime(resourceID);
   if (resourceType != "mime"_4cc || !entries) return lv::kResNotFound;
   std::string text = MimeResourceText(*entries);
   *resource = NewHandleFromBytes(text.data(), int32_t(text.size()));

@@ -32,7 +32,11 @@ class Registry {
   uint64_t Removals() const { return removals_.load(std::memory_order_acquire); }
 
   void AddMimeResource(int16_t id, std::vector<MimeEntry> entries);
-  const std::vector<MimeEntry>* Mime(int16_t id) const;
+  MimeList Mime(int16_t id) const;
+  // The component registered with this entry and description, or none: registering it again
+  // adds nothing.
+  lv::Component FindRegistered(lv::ComponentDispatchEntry entry,
+                               const lv::ComponentDescription& description) const;
 
   // Loads a plug-in library once; it stays loaded for the life of the process, since its
   // instances may outlive any one caller.
@@ -44,7 +48,7 @@ class Registry {
   std::vector<std::unique_ptr<lv::ComponentRecord>> components_;
   std::vector<lv::ComponentInstance> instances_;
   std::atomic<uint64_t> removals_{0};
-  std::map<int16_t, std::vector<MimeEntry>> mimeResources_;
+  std::map<int16_t, MimeList> mimeResources_;
   std::vector<std::pair<std::string, void*>> libraries_;
 };
 

@@ -71,7 +71,7 @@ lv::Component ByExtension(const std::string& path) {
   if (ext.size() < 2) return nullptr;
   ext.erase(0, 1);
   for (lv::Component c : MovieImporters()) {
-    const std::vector<MimeEntry>* mime = MimeResource(c->mimeResource);
+    MimeList mime = MimeResource(c->mimeResource);
     if (!mime) continue;
     for (const MimeEntry& entry : *mime)
       for (const std::string& e : entry.extensions)

@@ -8,8 +8,7 @@ namespace lvimport {
 namespace {
 
 void AddMimeFacts(int16_t mimeResource, ComponentFacts& facts) {
-  const std::vector<lvp::MimeEntry>* mime =
-      mimeResource ? lvp::MimeResource(mimeResource) : nullptr;
+  lvp::MimeList mime = mimeResource ? lvp::MimeResource(mimeResource) : nullptr;
   if (!mime) return;
   for (const lvp::MimeEntry& entry : *mime) {
     facts.mimeTypes.push_back(entry.mimeType);
