@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <filesystem>
+#include <string>
 
 #include "host/HostErrors.h"
 #include "platform/data/FileErrors.h"
@@ -40,8 +42,13 @@ lv::OSErr OutputFile::Create(const std::string& target, bool replace,
     if (S_ISDIR(st.st_mode)) return lv::kNotAFileErr;
     if (!replace) return lv::kDuplicateFileErr;
   }
-  std::filesystem::path path(target);
-  std::string name = FolderOf(target) + "/." + path.filename().string() + ".XXXXXX";
+  // The temporary name is the target's with a dot before and a suffix after, cut so that it
+  // stays within the longest name a folder takes however long the target's is.
+  constexpr size_t kAdded =
+      std::char_traits<char>::length(".") + std::char_traits<char>::length(".XXXXXX");
+  std::string base = std::filesystem::path(target).filename().string();
+  if (base.size() > size_t(NAME_MAX) - kAdded) base.resize(size_t(NAME_MAX) - kAdded);
+  std::string name = FolderOf(target) + "/." + base + ".XXXXXX";
   UniqueFd fd(::mkostemp(name.data(), O_CLOEXEC));
   if (!fd.Valid()) return OSErrFromWriteErrno(errno);
   // mkostemp makes the file private; the target gets what a new file gets.

@@ -436,7 +436,10 @@ int main(int argc, char** argv) {
                      "Write the imported movie (with --add, the text too) to this file, in the "
                      "form its extension says: .3gp, .3g2, .mp4 or .m4a, .mov, .srt or .vtt (a "
                      "text track's text), .amr (an AMR track), .svg (a picture of the timeline)")
-          ->type_name("OUT");
+          ->type_name("OUT")
+          ->check([](const std::string& out) {
+            return out.empty() ? std::string("OUT is empty: name the file to write") : "";
+          });
   app.add_flag("--force", options.force, "With -o: replace OUT when it exists")->needs(output);
   app.add_option("--track", options.track,
                  "With -o: write only the track of this ID (with .srt, .vtt and .amr, instead of "

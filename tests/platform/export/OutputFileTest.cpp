@@ -43,6 +43,20 @@ TEST(OutputFile, ItsBytesTakeTheTargetsNameOnlyAtTheCommit) {
   EXPECT_EQ(lvtest::FileNames(folder.Path()), std::vector<std::string>{"movie.3gp"});
 }
 
+TEST(OutputFile, TargetsOfTheLongestNamesAFolderTakes) {
+  lvtest::TempDir folder;
+  for (size_t length : {247, 248, 250, 255}) {
+    std::string name = std::string(length - 4, 'n') + ".3gp";
+    std::unique_ptr<OutputFile> out;
+    ASSERT_EQ(OutputFile::Create(folder.File(name), false, &out), lv::kNoErr) << length;
+    ASSERT_EQ(out->Write(BytesOf("bytes")), lv::kNoErr) << length;
+    ASSERT_EQ(out->Commit(), lv::kNoErr) << length;
+    out.reset();
+    EXPECT_EQ(lvtest::FileContents(folder.File(name)), "bytes") << length;
+  }
+  EXPECT_EQ(lvtest::FileNames(folder.Path()).size(), 4u);
+}
+
 TEST(OutputFile, AFileNotCommittedLeavesNothing) {
   lvtest::TempDir folder;
   {

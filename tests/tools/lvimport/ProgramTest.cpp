@@ -153,6 +153,7 @@ TEST(LvimportProgram, UsageErrorsExitTwoAndImportNothing) {
       {"-o", folder.File("out.amr")},            // the bundled samples are several too
       {"-o", folder.File("out.xyz"), amr},       // no form has that extension
       {"-o", folder.File("out"), amr},           // nor none
+      {"-o", "", amr},                           // no name at all
       {"-o", folder.File("out.amr"), "--format", "wav", amr},
       {"--force", amr},  // options of -o without it
       {"--track", "1", amr},
