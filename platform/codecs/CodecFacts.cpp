@@ -1,5 +1,6 @@
 #include "platform/codecs/CodecFacts.h"
 
+#include "base/BoxPath.h"
 #include "base/BoxReader.h"
 #include "base/FourCCs.h"
 #include "platform/codecs/CodecFamilies.h"
@@ -19,15 +20,6 @@ constexpr Family kFamilies[] = {
     {lv::handler::kText, DescribeText},     {lv::handler::kSbtl, DescribeText},
     {lv::handler::kTmcd, DescribeTimecode},
 };
-
-std::string FormatText(lv::FourCC format) {
-  std::string text;
-  for (int shift = 24; shift >= 0; shift -= 8) {
-    char c = char(format >> shift);
-    text += c >= 0x20 && c < 0x7F ? c : '?';
-  }
-  return text;
-}
 
 // A zero says nothing of a rate, a count or a size.
 void DropZero(std::optional<uint32_t>& value) {
@@ -68,7 +60,7 @@ std::optional<lv::EsDescriptor> EsOf(lv::ByteCursor extensions) {
 CodecFacts DescribeCodec(lv::FourCC mediaType, lv::FourCC format,
                          std::span<const uint8_t> fileBytes) {
   CodecFacts facts;
-  facts.name = FormatText(format);
+  facts.name = lv::BoxTypeText(format);
   for (const Family& family : kFamilies)
     if (family.mediaType == mediaType) family.describe(format, fileBytes, facts);
   for (std::optional<uint32_t>* value :
